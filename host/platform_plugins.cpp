@@ -1,0 +1,22 @@
+#include "platform_plugins.h"
+
+#include "platform/platform_registry.h"
+#include "platform/standard_app_directories.h"
+
+using Kind = PlatformRegistry::Kind;
+
+void registerPlatformPlugins(PlatformRegistry& registry) {
+    registry.registerNoOp(Kind::MediaSession);
+    // PulseAudio/PipeWire manage the audio session themselves.
+    registry.registerNoOp(Kind::AudioSession);
+    registry.registerNoOp(Kind::AudioPlayer);
+    // No package metadata is read on the desktop.
+    registry.registerNoOp(Kind::PackageInfo);
+    registry.registerPlugin<AppDirectories>(
+        Kind::Directories, [] { return std::make_shared<StandardAppDirectories>(); });
+    registry.registerNoOp(Kind::MicrophoneRecorder);
+    registry.registerNoOp(Kind::PreferencesStore);
+    // Nothing caches artwork in a database here.
+    registry.registerNoOp(Kind::SqlDatabase);
+    registry.registerNoOp(Kind::WakeLock);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <optional>
+
+enum class ProcessingState { Idle, Loading, Buffering, Ready, Completed };
+
+struct PlayerState {
+    bool playing = false;
+    ProcessingState processingState = ProcessingState::Idle;
+    bool operator==(const PlayerState&) const = default;
+};
+
+// One audio output that plays one source at a time. Operations that fail throw PlatformError
+// from the awaited task. Sources are application assets ("assets/...") or local files.
+class AudioPlayer : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Loads the source and resolves with its duration once known (nullopt when the player
+    // cannot tell).
+    virtual QCoro::Task<std::optional<std::chrono::microseconds>>
+    setAsset(const QString& assetPath) = 0;
+    virtual QCoro::Task<std::optional<std::chrono::microseconds>>
+    setFilePath(const QString& path) = 0;
+    // Linear factor, 0 to at least 3.0.
+    virtual QCoro::Task<> setVolume(double volume) = 0;
+    // Resolves once the request to play has been taken.
+    virtual QCoro::Task<> play() = 0;
+    virtual QCoro::Task<> pause() = 0;
+    virtual QCoro::Task<> stop() = 0;
+
+    virtual std::optional<std::chrono::microseconds> duration() const = 0;
+    virtual std::chrono::microseconds position() const = 0;
+    virtual bool playing() const = 0;
+    // Current state; a listener reads it at once, then follows playerStateChanged.
+    virtual PlayerState playerState() const = 0;
+
+signals:
+    // Periodic reports while playing.
+    void positionChanged(std::chrono::microseconds position);
+    void playerStateChanged(PlayerState state);
+    void errorOccurred(const QString& message, const QString& stackTrace);
+};

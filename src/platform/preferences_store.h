@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <optional>
+
+// The key-value preferences store. Reads are synchronous after open; a read of a key holding
+// another type throws PlatformError. Writes are asynchronous and throw PlatformError on failure.
+class PreferencesStore {
+public:
+    virtual ~PreferencesStore() = default;
+
+    virtual std::optional<bool> getBool(const QString& key) const = 0;
+    virtual std::optional<qint64> getInt(const QString& key) const = 0;
+    virtual std::optional<QString> getString(const QString& key) const = 0;
+
+    virtual QCoro::Task<> setBool(const QString& key, bool value) = 0;
+    virtual QCoro::Task<> setInt(const QString& key, qint64 value) = 0;
+    virtual QCoro::Task<> setString(const QString& key, const QString& value) = 0;
+    virtual QCoro::Task<> remove(const QString& key) = 0;
+};
