@@ -1,0 +1,13 @@
+#include "root_providers.h"
+
+#include "state_scope.h"
+
+#include "platform/preferences_store.h"
+
+PreferencesStore& sharedPreferencesProvider(StateScope& scope) {
+    return scope.obtain<PreferencesStore>(
+        QStringLiteral("sharedPreferencesProvider"),
+        [](StateScope&) -> std::shared_ptr<PreferencesStore> {
+            throw UnimplementedError("sharedPreferencesProvider must be overridden in StateScope");
+        });
+}
