@@ -12,8 +12,8 @@
 #include <type_traits>
 #include <variant>
 
-// Runs a task to its end in a nested event loop and hands back its result; an exception thrown
-// by the task is rethrown here, and a task still running after the timeout fails the caller.
+// Runs the event loop until the task ends and passes on its result or its exception (which
+// QCoro::waitFor would swallow, waiting forever). Throws std::runtime_error after the timeout.
 template <class T>
 T awaitTask(QCoro::Task<T> task, std::chrono::milliseconds timeout = std::chrono::seconds(15)) {
     using Value = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
