@@ -1,0 +1,66 @@
+#include "fake_preferences_store.h"
+
+#include "platform/platform_error.h"
+
+namespace {
+
+QVariant typedValue(const QVariantMap& values, const QString& key,
+                    std::initializer_list<QMetaType::Type> accepted) {
+    const auto it = values.constFind(key);
+    if (it == values.constEnd())
+        return {};
+    for (QMetaType::Type type : accepted) {
+        if (it->typeId() == type)
+            return *it;
+    }
+    throw PlatformError(QStringLiteral("Preference \"%1\" holds a value of type %2")
+                            .arg(key, QString::fromLatin1(it->typeName())));
+}
+
+} // namespace
+
+FakePreferencesStore::FakePreferencesStore(QVariantMap values)
+    : m_values(std::move(values)) {}
+
+std::optional<bool> FakePreferencesStore::getBool(const QString& key) const {
+    const QVariant v = typedValue(m_values, key, {QMetaType::Bool});
+    return v.isValid() ? std::optional<bool>(v.toBool()) : std::nullopt;
+}
+
+std::optional<qint64> FakePreferencesStore::getInt(const QString& key) const {
+    const QVariant v = typedValue(m_values, key, {QMetaType::Int, QMetaType::LongLong});
+    return v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt;
+}
+
+std::optional<QString> FakePreferencesStore::getString(const QString& key) const {
+    const QVariant v = typedValue(m_values, key, {QMetaType::QString});
+    return v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt;
+}
+
+QCoro::Task<> FakePreferencesStore::setBool(const QString& key, bool value) {
+    return write(key, value);
+}
+
+QCoro::Task<> FakePreferencesStore::setInt(const QString& key, qint64 value) {
+    return write(key, value);
+}
+
+QCoro::Task<> FakePreferencesStore::setString(const QString& key, const QString& value) {
+    return write(key, value);
+}
+
+QCoro::Task<> FakePreferencesStore::remove(const QString& key) {
+    return write(key, {});
+}
+
+// An invalid value removes the key.
+QCoro::Task<> FakePreferencesStore::write(QString key, QVariant value) {
+    ++m_writeAttempts;
+    if (m_writesFail)
+        throw PlatformError(QStringLiteral("Simulated write failure for \"%1\"").arg(key));
+    if (value.isValid())
+        m_values.insert(key, value);
+    else
+        m_values.remove(key);
+    co_return;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/preferences_store.h"
+
+#include <QVariant>
+#include <QVariantMap>
+
+// In-memory preferences store for tests. Values are seeded and inspected as a QVariantMap
+// (strings, bools and integers). A read of a key holding another type throws PlatformError, as
+// the real store does. While writes are set to fail, every write and removal throws
+// PlatformError and leaves the values untouched.
+class FakePreferencesStore : public PreferencesStore {
+public:
+    explicit FakePreferencesStore(QVariantMap values = {});
+
+    std::optional<bool> getBool(const QString& key) const override;
+    std::optional<qint64> getInt(const QString& key) const override;
+    std::optional<QString> getString(const QString& key) const override;
+
+    QCoro::Task<> setBool(const QString& key, bool value) override;
+    QCoro::Task<> setInt(const QString& key, qint64 value) override;
+    QCoro::Task<> setString(const QString& key, const QString& value) override;
+    QCoro::Task<> remove(const QString& key) override;
+
+    const QVariantMap& values() const { return m_values; }
+    QVariant value(const QString& key) const { return m_values.value(key); }
+    void setValue(const QString& key, const QVariant& value) { m_values.insert(key, value); }
+
+    void setWritesFail(bool fail) { m_writesFail = fail; }
+    // Writes and removals asked for so far, failed ones included.
+    int writeAttempts() const { return m_writeAttempts; }
+
+private:
+    QCoro::Task<> write(QString key, QVariant value);
+
+    QVariantMap m_values;
+    bool m_writesFail = false;
+    int m_writeAttempts = 0;
+};
