@@ -102,10 +102,11 @@ QCoro::Task<> BlessingAudioHandler::startSession(SessionConfig config,
         m_currentCycle = 1;
         m_currentPhase = PlaybackPhase::Idle;
 
-        AppLog::info(source, QStringLiteral("Starting session: %1 cycles, duration: %2s, recording: %3")
-                                 .arg(config.repetitions())
-                                 .arg(seconds)
-                                 .arg(recording ? recording->name() : QStringLiteral("null")));
+        AppLog::info(source,
+                     QStringLiteral("Starting session: %1 cycles, duration: %2s, recording: %3")
+                         .arg(config.repetitions())
+                         .arg(seconds)
+                         .arg(recording ? recording->name() : QStringLiteral("null")));
         co_await _startCycle();
     } catch (const std::exception& error) {
         AppLog::error(source, QStringLiteral("Failed to start session"), errorText(error));
@@ -196,7 +197,8 @@ QCoro::Task<> BlessingAudioHandler::_playCustomRecording() {
     } catch (const std::exception& error) {
         if (_superseded(generation))
             co_return;
-        AppLog::error(source, QStringLiteral("Failed to play custom recording: ") + recording.filePath(),
+        AppLog::error(source,
+                      QStringLiteral("Failed to play custom recording: ") + recording.filePath(),
                       errorText(error));
         _emitError(QStringLiteral("Failed to play custom recording: ") + errorText(error));
     }

@@ -22,13 +22,14 @@ public:
 
     struct Call {
         Op op;
-        QString source; // for SetAsset and SetFilePath
+        QString source;    // for SetAsset and SetFilePath
         double volume = 0; // for SetVolume
     };
 
     explicit FakeAudioPlayer(QObject* parent = nullptr);
 
-    QCoro::Task<std::optional<std::chrono::microseconds>> setAsset(const QString& assetPath) override;
+    QCoro::Task<std::optional<std::chrono::microseconds>>
+    setAsset(const QString& assetPath) override;
     QCoro::Task<std::optional<std::chrono::microseconds>> setFilePath(const QString& path) override;
     QCoro::Task<> setVolume(double volume) override;
     QCoro::Task<> play() override;
@@ -80,7 +81,8 @@ private:
     struct Gate {
         FakeAudioPlayer* player;
         Op op;
-        std::shared_ptr<std::optional<QString>> failure = std::make_shared<std::optional<QString>>();
+        std::shared_ptr<std::optional<QString>> failure =
+            std::make_shared<std::optional<QString>>();
         bool await_ready() const noexcept { return player->m_autoResolve; }
         void await_suspend(std::coroutine_handle<> handle) {
             player->m_pending.push_back({op, handle, failure});
