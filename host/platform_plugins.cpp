@@ -1,5 +1,6 @@
 #include "platform_plugins.h"
 
+#include "platform/json_preferences_store.h"
 #include "platform/platform_registry.h"
 #include "platform/standard_app_directories.h"
 
@@ -15,7 +16,8 @@ void registerPlatformPlugins(PlatformRegistry& registry) {
     registry.registerPlugin<AppDirectories>(
         Kind::Directories, [] { return std::make_shared<StandardAppDirectories>(); });
     registry.registerNoOp(Kind::MicrophoneRecorder);
-    registry.registerNoOp(Kind::PreferencesStore);
+    registry.registerPlugin<PreferencesStore>(Kind::PreferencesStore,
+                                              [] { return JsonPreferencesStore::open(); });
     // Nothing caches artwork in a database here.
     registry.registerNoOp(Kind::SqlDatabase);
     registry.registerNoOp(Kind::WakeLock);
