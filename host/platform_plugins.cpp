@@ -1,5 +1,6 @@
 #include "platform_plugins.h"
 
+#include "platform/gst_audio_recorder.h"
 #include "platform/json_preferences_store.h"
 #include "platform/platform_registry.h"
 #include "platform/standard_app_directories.h"
@@ -15,7 +16,8 @@ void registerPlatformPlugins(PlatformRegistry& registry) {
     registry.registerNoOp(Kind::PackageInfo);
     registry.registerPlugin<AppDirectories>(
         Kind::Directories, [] { return std::make_shared<StandardAppDirectories>(); });
-    registry.registerNoOp(Kind::MicrophoneRecorder);
+    registry.registerPlugin<AudioRecorder>(Kind::MicrophoneRecorder,
+                                           [] { return std::make_shared<GstAudioRecorder>(); });
     registry.registerPlugin<PreferencesStore>(Kind::PreferencesStore,
                                               [] { return JsonPreferencesStore::open(); });
     // Nothing caches artwork in a database here.

@@ -58,7 +58,9 @@ std::optional<LocalDateTime> LocalDateTime::parse(const QString& text) {
         dateTime = QDateTime(date, time, Qt::OffsetFromUTC,
                              sign * (offsetHours * 3600 + offsetMinutes * 60));
     }
-    if (!dateTime.isValid())
+    // The stored form is written in local time with a four-digit year; keep within it.
+    const int localYear = dateTime.toLocalTime().date().year();
+    if (!dateTime.isValid() || localYear < 1 || localYear > 9999)
         return std::nullopt;
     return LocalDateTime(dateTime, micros % 1000);
 }

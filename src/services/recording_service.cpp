@@ -1,0 +1,168 @@
+#include "recording_service.h"
+
+#include "platform/app_directories.h"
+#include "platform/app_log.h"
+#include "platform/audio_recorder.h"
+#include "platform/platform_error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kSource = QStringLiteral("RecordingService");
+
+QString describe(const std::exception& e) {
+    return QString::fromUtf8(e.what());
+}
+
+const QRegularExpression& recordingIdPattern() {
+    static const QRegularExpression pattern(QStringLiteral("\\Arecording_[0-9]+\\z"));
+    return pattern;
+}
+
+const QRegularExpression& recordingFilePattern() {
+    static const QRegularExpression pattern(QStringLiteral("\\Arecording_[0-9]+\\.m4a\\z"));
+    return pattern;
+}
+
+} // namespace
+
+RecordingService::RecordingService(std::shared_ptr<AudioRecorder> recorder,
+                                   std::shared_ptr<AppDirectories> directories, QObject* parent)
+    : QObject(parent)
+    , _recorder(std::move(recorder))
+    , _directories(std::move(directories)) {
+    connect(_recorder.get(), &AudioRecorder::amplitudeSampled, this,
+            &RecordingService::amplitudeSampled);
+}
+
+RecordingService::~RecordingService() = default;
+
+QCoro::Task<bool> RecordingService::hasPermission() {
+    co_return co_await _recorder->hasPermission();
+}
+
+QString RecordingService::_getRecordingsDir() const {
+    const QString dir = _directories->documentsDirectory() + QStringLiteral("/recordings");
+    if (!QDir(dir).exists() && !QDir().mkpath(dir))
+        throw PlatformError(QStringLiteral("Cannot create the directory %1").arg(dir));
+    return dir;
+}
+
+QString RecordingService::generateFilePath(const QString& id) {
+    if (!recordingIdPattern().match(id).hasMatch())
+        throw PlatformError(QStringLiteral("Not a recording id: %1").arg(id));
+    return _getRecordingsDir() + QLatin1Char('/') + id + QStringLiteral(".m4a");
+}
+
+QCoro::Task<> RecordingService::startRecording(QString path) {
+    try {
+        if (!co_await _recorder->hasPermission())
+            co_return;
+        co_await _recorder->start(path);
+        AppLog::info(kSource, QStringLiteral("Recording started: ") + path);
+    } catch (const std::exception& e) {
+        AppLog::error(kSource, QStringLiteral("Failed to start recording"), describe(e));
+        throw;
+    }
+}
+
+QCoro::Task<> RecordingService::pauseRecording() {
+    try {
+        co_await _recorder->pause();
+        AppLog::info(kSource, QStringLiteral("Recording paused"));
+    } catch (const std::exception& e) {
+        AppLog::error(kSource, QStringLiteral("Failed to pause recording"), describe(e));
+        throw;
+    }
+}
+
+QCoro::Task<> RecordingService::resumeRecording() {
+    try {
+        co_await _recorder->resume();
+        AppLog::info(kSource, QStringLiteral("Recording resumed"));
+    } catch (const std::exception& e) {
+        AppLog::error(kSource, QStringLiteral("Failed to resume recording"), describe(e));
+        throw;
+    }
+}
+
+QCoro::Task<std::optional<QString>> RecordingService::stopRecording() {
+    try {
+        const std::optional<QString> path = co_await _recorder->stop();
+        AppLog::info(kSource,
+                     QStringLiteral("Recording stopped: ") + path.value_or(QStringLiteral("null")));
+        co_return path;
+    } catch (const std::exception& e) {
+        AppLog::error(kSource, QStringLiteral("Failed to stop recording"), describe(e));
+        throw;
+    }
+}
+
+QCoro::Task<> RecordingService::cancelRecording(QString path) {
+    try {
+        co_await _recorder->stop();
+    } catch (const std::exception&) {
+        // The file goes away anyway; a recorder that was not recording is no concern here.
+    }
+    co_await deleteFile(path);
+}
+
+bool RecordingService::isRecordingFile(const QString& path) const {
+    QString dir;
+    try {
+        dir = QFileInfo(_getRecordingsDir()).canonicalFilePath();
+    } catch (const std::exception&) {
+        return false;
+    }
+    const QFileInfo file(path);
+    if (dir.isEmpty() || !file.isAbsolute() ||
+        !recordingFilePattern().match(file.fileName()).hasMatch())
+        return false;
+    // A symbolic link could point anywhere; only a real file (or none yet) is ours.
+    if (file.isSymLink())
+        return false;
+    return QFileInfo(file.absolutePath()).canonicalFilePath() == dir;
+}
+
+QCoro::Task<> RecordingService::deleteFile(QString path) {
+    if (!isRecordingFile(path)) {
+        AppLog::warning(
+            kSource,
+            QStringLiteral("Refused to delete a file outside the recordings directory: ") + path);
+        co_return;
+    }
+    QFile file(path);
+    if (!file.exists())
+        co_return;
+    if (file.remove())
+        AppLog::info(kSource, QStringLiteral("Deleted recording file: ") + path);
+    else
+        AppLog::error(kSource, QStringLiteral("Failed to delete recording file"),
+                      file.errorString());
+}
+
+QCoro::Task<> RecordingService::dispose() {
+    co_await _recorder->release();
+}
+
+double RecordingService::computeGain(const QList<double>& levels) {
+    double sum = 0.0;
+    int count = 0;
+    for (double level : levels) {
+        if (std::isfinite(level) && level > -50.0) {
+            sum += level;
+            ++count;
+        }
+    }
+    if (count < 3)
+        return 1.0;
+    const double correction = -16.0 - sum / static_cast<double>(count);
+    return std::clamp(std::pow(10.0, correction / 20.0), 0.5, 3.0);
+}
