@@ -1,5 +1,7 @@
 #include "platform_plugins.h"
 
+#include "platform/asset_paths.h"
+#include "platform/gst_audio_player.h"
 #include "platform/gst_audio_recorder.h"
 #include "platform/json_preferences_store.h"
 #include "platform/platform_registry.h"
@@ -11,7 +13,8 @@ void registerPlatformPlugins(PlatformRegistry& registry) {
     registry.registerNoOp(Kind::MediaSession);
     // PulseAudio/PipeWire manage the audio session themselves.
     registry.registerNoOp(Kind::AudioSession);
-    registry.registerNoOp(Kind::AudioPlayer);
+    registry.registerPlugin<AudioPlayer>(
+        Kind::AudioPlayer, [] { return std::make_shared<GstAudioPlayer>(AssetPaths::root()); });
     // No package metadata is read on the desktop.
     registry.registerNoOp(Kind::PackageInfo);
     registry.registerPlugin<AppDirectories>(
