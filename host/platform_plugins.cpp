@@ -4,13 +4,15 @@
 #include "platform/gst_audio_player.h"
 #include "platform/gst_audio_recorder.h"
 #include "platform/json_preferences_store.h"
+#include "platform/mpris_media_session_service.h"
 #include "platform/platform_registry.h"
 #include "platform/standard_app_directories.h"
 
 using Kind = PlatformRegistry::Kind;
 
 void registerPlatformPlugins(PlatformRegistry& registry) {
-    registry.registerNoOp(Kind::MediaSession);
+    registry.registerPlugin<MediaSessionService>(
+        Kind::MediaSession, [] { return std::make_shared<MprisMediaSessionService>(); });
     // PulseAudio/PipeWire manage the audio session themselves.
     registry.registerNoOp(Kind::AudioSession);
     registry.registerPlugin<AudioPlayer>(

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "media_session_service.h"
+
+#include <QString>
+
+#include <memory>
+
+class QDBusConnection;
+class QObject;
+
+// The media session on the desktop: the handler published as an MPRIS player on the D-Bus
+// session bus, so the desktop's media controls show and steer the session.
+class MprisMediaSessionService : public MediaSessionService {
+public:
+    MprisMediaSessionService();
+    explicit MprisMediaSessionService(const QDBusConnection& connection);
+    ~MprisMediaSessionService() override;
+
+    // Throws PlatformError when the bus is unreachable or neither the player's name nor its
+    // per-process instance name can be owned; nothing stays registered then.
+    QCoro::Task<MediaSessionHandler*> init(Builder builder, MediaSessionConfig config) override;
+
+    // The bus name owned after init.
+    QString busName() const { return m_busName; }
+
+private:
+    std::unique_ptr<QDBusConnection> m_connection;
+    std::unique_ptr<QObject> m_object;
+    QString m_busName;
+};
