@@ -1,5 +1,7 @@
 #include "app/state_scope.h"
 #include "fake_preferences_store.h"
+#include "fake_wake_lock.h"
+#include "platform/platform_registry.h"
 
 #include <QObject>
 #include <QQmlEngine>
@@ -13,6 +15,8 @@ namespace {
 void addTestOverrides(StateScope& scope) {
     scope.overrideWith<PreferencesStore>(QStringLiteral("sharedPreferencesProvider"),
                                          std::make_shared<FakePreferencesStore>());
+    PlatformRegistry::instance().registerPlugin<WakeLock>(
+        PlatformRegistry::Kind::WakeLock, [] { return std::make_shared<FakeWakeLock>(); });
 }
 
 } // namespace
