@@ -1,7 +1,9 @@
 #include "app/state_scope.h"
+#include "fake_audio_player.h"
 #include "fake_preferences_store.h"
 #include "fake_wake_lock.h"
 #include "platform/platform_registry.h"
+#include "services/blessing_audio_handler.h"
 
 #include <QObject>
 #include <QQmlEngine>
@@ -15,6 +17,9 @@ namespace {
 void addTestOverrides(StateScope& scope) {
     scope.overrideWith<PreferencesStore>(QStringLiteral("sharedPreferencesProvider"),
                                          std::make_shared<FakePreferencesStore>());
+    scope.overrideWith<BlessingAudioHandler>(
+        QStringLiteral("audioHandlerProvider"),
+        std::make_shared<BlessingAudioHandler>(std::make_shared<FakeAudioPlayer>()));
     PlatformRegistry::instance().registerPlugin<WakeLock>(
         PlatformRegistry::Kind::WakeLock, [] { return std::make_shared<FakeWakeLock>(); });
 }
