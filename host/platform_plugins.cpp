@@ -1,6 +1,7 @@
 #include "platform_plugins.h"
 
 #include "platform/asset_paths.h"
+#include "platform/dbus_wake_lock.h"
 #include "platform/gst_audio_player.h"
 #include "platform/gst_audio_recorder.h"
 #include "platform/json_preferences_store.h"
@@ -27,5 +28,6 @@ void registerPlatformPlugins(PlatformRegistry& registry) {
                                               [] { return JsonPreferencesStore::open(); });
     // Nothing caches artwork in a database here.
     registry.registerNoOp(Kind::SqlDatabase);
-    registry.registerNoOp(Kind::WakeLock);
+    registry.registerPlugin<WakeLock>(Kind::WakeLock,
+                                      [] { return std::make_shared<DbusWakeLock>(); });
 }

@@ -1,6 +1,8 @@
 #include "app/state_scope.h"
 #include "fake_audio_player.h"
 #include "fake_preferences_store.h"
+#include "fake_wake_lock.h"
+#include "platform/platform_registry.h"
 #include "services/blessing_audio_handler.h"
 
 #include <QObject>
@@ -18,6 +20,8 @@ void addTestOverrides(StateScope& scope) {
     scope.overrideWith<BlessingAudioHandler>(
         QStringLiteral("audioHandlerProvider"),
         std::make_shared<BlessingAudioHandler>(std::make_shared<FakeAudioPlayer>()));
+    PlatformRegistry::instance().registerPlugin<WakeLock>(
+        PlatformRegistry::Kind::WakeLock, [] { return std::make_shared<FakeWakeLock>(); });
 }
 
 } // namespace
