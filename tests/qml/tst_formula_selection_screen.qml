@@ -10,11 +10,11 @@ TestCase {
     when: windowShown
     visible: true
     width: 450
-    height: 900
+    height: 1700
 
     Component {
         id: screenComponent
-        FormulaSelectionScreen { width: 450; height: 900 }
+        FormulaSelectionScreen { width: 450; height: 1700 }
     }
 
 
@@ -59,6 +59,14 @@ TestCase {
         TestControls.addRecordings(10, 9600)
         verify(!findChild(screen, "emptyHint").visible)
         verify(!findChild(screen, "newChip").visible)
+        var toggle = findChild(screen, "genderToggle")
+        var model = createTemporaryQmlObject("import Velamor; FormulaSelectionModel {}", testCase)
+        model.chooseGender(true)
+        mouseClick(findChild(toggle, "segment_Bărbat"))
+        verify(model.isMale)
+        mouseClick(findChild(toggle, "segment_Femeie"))
+        verify(!model.isMale)
+        compare(findChild(screen, "genderRow").Accessible.name, "Sunt: Femeie. Apasă pentru a comuta.")
         var tile = findChild(screen, "recording_recording_1")
         verify(tile)
         compare(tile.Accessible.name, "Formula 1, 0:09")
