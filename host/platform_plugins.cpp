@@ -1,6 +1,9 @@
 #include "platform_plugins.h"
 
+#include "platform/asset_paths.h"
+#include "platform/gst_audio_player.h"
 #include "platform/gst_audio_recorder.h"
+#include "platform/json_preferences_store.h"
 #include "platform/platform_registry.h"
 #include "platform/standard_app_directories.h"
 
@@ -10,14 +13,16 @@ void registerPlatformPlugins(PlatformRegistry& registry) {
     registry.registerNoOp(Kind::MediaSession);
     // PulseAudio/PipeWire manage the audio session themselves.
     registry.registerNoOp(Kind::AudioSession);
-    registry.registerNoOp(Kind::AudioPlayer);
+    registry.registerPlugin<AudioPlayer>(
+        Kind::AudioPlayer, [] { return std::make_shared<GstAudioPlayer>(AssetPaths::root()); });
     // No package metadata is read on the desktop.
     registry.registerNoOp(Kind::PackageInfo);
     registry.registerPlugin<AppDirectories>(
         Kind::Directories, [] { return std::make_shared<StandardAppDirectories>(); });
     registry.registerPlugin<AudioRecorder>(Kind::MicrophoneRecorder,
                                            [] { return std::make_shared<GstAudioRecorder>(); });
-    registry.registerNoOp(Kind::PreferencesStore);
+    registry.registerPlugin<PreferencesStore>(Kind::PreferencesStore,
+                                              [] { return JsonPreferencesStore::open(); });
     // Nothing caches artwork in a database here.
     registry.registerNoOp(Kind::SqlDatabase);
     registry.registerNoOp(Kind::WakeLock);

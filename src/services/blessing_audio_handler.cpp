@@ -1,0 +1,556 @@
+#include "blessing_audio_handler.h"
+
+#include "constants/duration_preset.h"
+#include "constants/recording_constants.h"
+#include "models/formulas.h"
+#include "platform/app_log.h"
+#include "platform/platform_registry.h"
+
+#include <QFileInfo>
+
+using namespace std::chrono;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString source = QStringLiteral("BlessingAudioHandler");
+const QString bellAsset = QStringLiteral("assets/audio/gong.mp3");
+const QString mediaItemId = QStringLiteral("velamor_session");
+const QString mediaTitle = QStringLiteral("Velamor");
+constexpr qint64 minRepetitions = 1;
+constexpr qint64 maxRepetitions = 49;
+constexpr milliseconds positionInterval{100};
+
+// Starts a step as its own chain; nobody waits for it.
+void launch(QCoro::Task<>&&) {}
+
+QString errorText(const std::exception& error) {
+    return QString::fromStdString(error.what());
+}
+
+QString boolText(bool value) {
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+milliseconds steadyNow() {
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch());
+}
+
+} // namespace
+
+BlessingAudioHandler::BlessingAudioHandler(std::shared_ptr<AudioPlayer> player, Clock clock,
+                                           QObject* parent)
+    : MediaSessionHandler(parent)
+    , m_player(std::move(player))
+    , m_clock(clock ? std::move(clock) : Clock(steadyNow))
+    , m_lastPositionUpdate(m_clock()) {
+    connect(m_player.get(), &AudioPlayer::positionChanged, this,
+            &BlessingAudioHandler::_onPosition);
+    connect(m_player.get(), &AudioPlayer::errorOccurred, this,
+            [](const QString& message, const QString& stackTrace) {
+                AppLog::error(source, QStringLiteral("Player error"), message, stackTrace);
+            });
+}
+
+BlessingAudioHandler& BlessingAudioHandler::instance() {
+    // Lives to the end of the process, like its player.
+    static auto* handler = new BlessingAudioHandler(
+        PlatformRegistry::instance().create<AudioPlayer>(PlatformRegistry::Kind::AudioPlayer));
+    return *handler;
+}
+
+QCoro::Task<> BlessingAudioHandler::play() {
+    return resumePlayback();
+}
+
+QCoro::Task<> BlessingAudioHandler::pause() {
+    return pausePlayback();
+}
+
+QCoro::Task<> BlessingAudioHandler::stop() {
+    return stopPlayback();
+}
+
+QCoro::Task<> BlessingAudioHandler::startSession(SessionConfig config,
+                                                 std::optional<CustomRecording> recording) {
+    try {
+        const qint64 seconds = config.cycleDurationSeconds();
+        if (!musicAssetByCycleSeconds(seconds)) {
+            _emitError(QStringLiteral("Invalid cycle duration: %1s").arg(seconds));
+            co_return;
+        }
+        const std::optional<QString> formulaId = config.formulaId();
+        if (formulaId && !isRecordingId(formulaId) && !findFormula(*formulaId)) {
+            _emitError(QStringLiteral("Invalid formula ID: ") + *formulaId);
+            co_return;
+        }
+        if (isRecordingId(formulaId) && !recording) {
+            _emitError(QStringLiteral("Custom recording not provided for: ") + *formulaId);
+            co_return;
+        }
+        if (config.repetitions() < minRepetitions || config.repetitions() > maxRepetitions) {
+            _emitError(QStringLiteral("Invalid repetitions: %1").arg(config.repetitions()));
+            co_return;
+        }
+
+        // Whatever an earlier session still has in flight yields to this one.
+        ++m_generation;
+        m_config = config;
+        m_recording = recording;
+        m_totalCycles = static_cast<int>(config.repetitions());
+        m_cycleDuration = config.cycleDuration();
+        m_currentCycle = 1;
+        m_currentPhase = PlaybackPhase::Idle;
+
+        AppLog::info(source,
+                     QStringLiteral("Starting session: %1 cycles, duration: %2s, recording: %3")
+                         .arg(config.repetitions())
+                         .arg(seconds)
+                         .arg(recording ? recording->name() : QStringLiteral("null")));
+        co_await _startCycle();
+    } catch (const std::exception& error) {
+        AppLog::error(source, QStringLiteral("Failed to start session"), errorText(error));
+        _emitError(QStringLiteral("Failed to start session: ") + errorText(error));
+    }
+}
+
+QCoro::Task<> BlessingAudioHandler::_startCycle() {
+    if (!m_config)
+        co_return;
+    if (!m_config->formulaId())
+        co_await _playMusic();
+    else
+        co_await _playFormula();
+}
+
+QCoro::Task<> BlessingAudioHandler::_playFormula() {
+    if (!m_config)
+        co_return;
+    if (m_recording) {
+        co_await _playCustomRecording();
+        co_return;
+    }
+    const quint64 generation = m_generation;
+    try {
+        const Formula* formula = findFormula(m_config->formulaId().value_or(QString()));
+        if (!formula)
+            throw std::runtime_error("No catalogue formula for the session's formula id");
+        const Formula::Variant& variant = formula->variant(m_config->isMale());
+
+        _listenForCompletion([this] { launch(_playMusic()); });
+        const auto loaded = co_await m_player->setAsset(variant.audioAsset);
+        if (_superseded(generation))
+            co_return;
+        co_await m_player->setVolume(1.0);
+        if (_superseded(generation))
+            co_return;
+
+        const microseconds length = loaded.value_or(0us);
+        m_currentPhase = PlaybackPhase::Formula;
+        m_totalDuration = length;
+        _emitState({.phase = PlaybackPhase::Formula,
+                    .position = 0us,
+                    .totalDuration = length,
+                    .isPlaying = true});
+
+        co_await m_player->play();
+        if (_superseded(generation))
+            co_return;
+        AppLog::info(source, QStringLiteral("Playing formula: ") + variant.title);
+    } catch (const std::exception& error) {
+        if (_superseded(generation))
+            co_return;
+        AppLog::error(source, QStringLiteral("Failed to play formula"), errorText(error));
+        _emitError(QStringLiteral("Failed to play formula: ") + errorText(error));
+    }
+}
+
+QCoro::Task<> BlessingAudioHandler::_playCustomRecording() {
+    const quint64 generation = m_generation;
+    const CustomRecording recording = *m_recording;
+    try {
+        if (!QFileInfo::exists(recording.filePath())) {
+            _emitError(QStringLiteral("Recording file not found: ") + recording.filePath());
+            co_return;
+        }
+
+        _listenForCompletion([this] { launch(_playMusic()); });
+        const auto loaded = co_await m_player->setFilePath(recording.filePath());
+        if (_superseded(generation))
+            co_return;
+        co_await m_player->setVolume(recording.volumeGain());
+        if (_superseded(generation))
+            co_return;
+
+        const microseconds length = loaded.value_or(recording.duration());
+        m_currentPhase = PlaybackPhase::Formula;
+        m_totalDuration = length;
+        _emitState({.phase = PlaybackPhase::Formula,
+                    .position = 0us,
+                    .totalDuration = length,
+                    .isPlaying = true});
+
+        co_await m_player->play();
+        if (_superseded(generation))
+            co_return;
+        AppLog::info(source, QStringLiteral("Playing custom recording: ") + recording.name());
+    } catch (const std::exception& error) {
+        if (_superseded(generation))
+            co_return;
+        AppLog::error(source,
+                      QStringLiteral("Failed to play custom recording: ") + recording.filePath(),
+                      errorText(error));
+        _emitError(QStringLiteral("Failed to play custom recording: ") + errorText(error));
+    }
+}
+
+QCoro::Task<> BlessingAudioHandler::_playMusic() {
+    if (!m_config)
+        co_return;
+    const quint64 generation = m_generation;
+    try {
+        const qint64 seconds = duration_cast<std::chrono::seconds>(m_cycleDuration).count();
+        const std::optional<QString> asset = musicAssetByCycleSeconds(seconds);
+        if (!asset) {
+            _emitError(QStringLiteral("No audio file for duration: %1s").arg(seconds));
+            co_return;
+        }
+
+        _listenForCompletion([this] { launch(_onMusicComplete()); });
+        co_await m_player->setAsset(*asset);
+        if (_superseded(generation))
+            co_return;
+        const bool silent = m_config->silentModeEnabled();
+        co_await m_player->setVolume(silent ? 0.0 : 1.0);
+        if (_superseded(generation))
+            co_return;
+
+        m_currentPhase = PlaybackPhase::Music;
+        m_totalDuration = m_cycleDuration;
+        m_bellPosition.reset();
+        _emitState({.phase = PlaybackPhase::Music,
+                    .position = 0us,
+                    .totalDuration = m_cycleDuration,
+                    .isPlaying = true});
+
+        co_await m_player->play();
+        if (_superseded(generation))
+            co_return;
+        AppLog::info(source, QStringLiteral("Playing music: cycle %1/%2, silent: %3")
+                                 .arg(m_currentCycle)
+                                 .arg(m_config->repetitions())
+                                 .arg(boolText(silent)));
+    } catch (const std::exception& error) {
+        if (_superseded(generation))
+            co_return;
+        AppLog::error(source, QStringLiteral("Failed to play music"), errorText(error));
+        _emitError(QStringLiteral("Failed to play music: ") + errorText(error));
+    }
+}
+
+QCoro::Task<> BlessingAudioHandler::_onMusicComplete() {
+    if (!m_config)
+        co_return;
+    const bool lastCycle = m_currentCycle >= m_config->repetitions();
+    if (!lastCycle) {
+        if (m_config->bellEnabled()) {
+            co_await _playBell();
+        } else {
+            ++m_currentCycle;
+            co_await _startCycle();
+        }
+    } else if (m_config->bellEnabled()) {
+        co_await _playBellAfterLastCycle();
+    } else if (m_config->thanksgivingFormulaEnabled()) {
+        co_await _playThanksgivingFormula();
+    } else {
+        co_await _transitionToComplete();
+    }
+}
+
+QCoro::Task<> BlessingAudioHandler::_playBell() {
+    if (!m_config)
+        co_return;
+    const quint64 generation = m_generation;
+    try {
+        _listenForCompletion([this] {
+            ++m_currentCycle;
+            launch(_startCycle());
+        });
+        co_await m_player->setAsset(bellAsset);
+        if (_superseded(generation))
+            co_return;
+        co_await m_player->setVolume(1.0);
+        if (_superseded(generation))
+            co_return;
+
+        m_currentPhase = PlaybackPhase::Bell;
+        m_bellPosition = m_cycleDuration;
+        m_totalDuration = m_cycleDuration;
+        _emitState({.phase = PlaybackPhase::Bell, .isPlaying = true});
+
+        co_await m_player->play();
+        if (_superseded(generation))
+            co_return;
+        AppLog::info(source, QStringLiteral("Playing bell"));
+    } catch (const std::exception& error) {
+        if (_superseded(generation))
+            co_return;
+        AppLog::error(source, QStringLiteral("Failed to play bell"), errorText(error));
+        _emitError(QStringLiteral("Failed to play bell: ") + errorText(error));
+    }
+}
+
+QCoro::Task<> BlessingAudioHandler::_playBellAfterLastCycle() {
+    if (!m_config)
+        co_return;
+    const quint64 generation = m_generation;
+    try {
+        const bool thanksgiving = m_config->thanksgivingFormulaEnabled();
+        _listenForCompletion([this, thanksgiving] {
+            if (thanksgiving)
+                launch(_playThanksgivingFormula());
+            else
+                launch(_transitionToComplete());
+        });
+        co_await m_player->setAsset(bellAsset);
+        if (_superseded(generation))
+            co_return;
+        co_await m_player->setVolume(1.0);
+        if (_superseded(generation))
+            co_return;
+
+        m_currentPhase = PlaybackPhase::Bell;
+        m_bellPosition = m_cycleDuration;
+        m_totalDuration = m_cycleDuration;
+        _emitState({.phase = PlaybackPhase::Bell, .isPlaying = true});
+
+        co_await m_player->play();
+        if (_superseded(generation))
+            co_return;
+        AppLog::info(source, QStringLiteral("Playing bell after last cycle"));
+    } catch (const std::exception& error) {
+        if (_superseded(generation))
+            co_return;
+        AppLog::error(source, QStringLiteral("Failed to play bell after last cycle"),
+                      errorText(error));
+        _emitError(QStringLiteral("Failed to play bell after last cycle: ") + errorText(error));
+    }
+}
+
+QCoro::Task<> BlessingAudioHandler::_playThanksgivingFormula() {
+    if (!m_config)
+        co_return;
+    const quint64 generation = m_generation;
+    try {
+        _listenForCompletion([this] { launch(_transitionToComplete()); });
+        const auto loaded = co_await m_player->setAsset(thanksgivingFormulaAsset);
+        if (_superseded(generation))
+            co_return;
+        co_await m_player->setVolume(1.0);
+        if (_superseded(generation))
+            co_return;
+
+        const microseconds length = loaded.value_or(0us);
+        m_currentPhase = PlaybackPhase::ThanksgivingFormula;
+        m_totalDuration = length;
+        _emitState({.phase = PlaybackPhase::ThanksgivingFormula,
+                    .position = 0us,
+                    .totalDuration = length,
+                    .isPlaying = true});
+
+        co_await m_player->play();
+        if (_superseded(generation))
+            co_return;
+        AppLog::info(source, QStringLiteral("Playing thanksgiving formula"));
+    } catch (const std::exception& error) {
+        if (_superseded(generation))
+            co_return;
+        AppLog::error(source, QStringLiteral("Failed to play thanksgiving formula"),
+                      errorText(error));
+        _emitError(QStringLiteral("Failed to play thanksgiving formula: ") + errorText(error));
+    }
+}
+
+QCoro::Task<> BlessingAudioHandler::_transitionToComplete() {
+    const quint64 generation = m_generation;
+    try {
+        co_await m_player->stop();
+        if (_superseded(generation))
+            co_return;
+
+        const microseconds length = m_config ? m_config->cycleDuration() : m_cycleDuration;
+        const int cycles = _repetitionsOr(m_totalCycles);
+        m_currentPhase = PlaybackPhase::Complete;
+        m_totalDuration = length;
+        emit playbackStateChanged(
+            PlaybackState(PlaybackPhase::Complete, 0us, length, cycles, cycles, false));
+        _clearMediaSession(MediaProcessingState::Completed);
+        AppLog::info(source, QStringLiteral("Session complete"));
+
+        m_config.reset();
+        m_recording.reset();
+        m_currentCycle = 0;
+    } catch (const std::exception& error) {
+        if (_superseded(generation))
+            co_return;
+        AppLog::error(source, QStringLiteral("Failed to complete session"), errorText(error));
+    }
+}
+
+QCoro::Task<> BlessingAudioHandler::pausePlayback() {
+    try {
+        co_await m_player->pause();
+        _emitState({.isPlaying = false});
+        AppLog::info(source, QStringLiteral("Playback paused"));
+    } catch (const std::exception& error) {
+        AppLog::error(source, QStringLiteral("Failed to pause"), errorText(error));
+        _emitError(QStringLiteral("Failed to pause: ") + errorText(error));
+    }
+}
+
+QCoro::Task<> BlessingAudioHandler::resumePlayback() {
+    try {
+        co_await m_player->play();
+        _emitState({.isPlaying = true});
+        AppLog::info(source, QStringLiteral("Playback resumed"));
+    } catch (const std::exception& error) {
+        AppLog::error(source, QStringLiteral("Failed to resume"), errorText(error));
+        _emitError(QStringLiteral("Failed to resume: ") + errorText(error));
+    }
+}
+
+QCoro::Task<> BlessingAudioHandler::stopPlayback() {
+    // Steps still between their waits see the new generation and give up.
+    const quint64 generation = ++m_generation;
+    try {
+        co_await m_player->stop();
+        // A session started while the player was stopping keeps its own state.
+        if (_superseded(generation))
+            co_return;
+
+        m_config.reset();
+        m_recording.reset();
+        m_totalCycles = 0;
+        m_cycleDuration = 0us;
+        m_currentCycle = 0;
+        m_currentPhase = PlaybackPhase::Idle;
+        m_totalDuration = 0us;
+        emit playbackStateChanged(PlaybackState::idle());
+        _clearMediaSession(MediaProcessingState::Idle);
+        AppLog::info(source, QStringLiteral("Playback stopped"));
+    } catch (const std::exception& error) {
+        if (_superseded(generation))
+            co_return;
+        AppLog::error(source, QStringLiteral("Failed to stop"), errorText(error));
+        _emitError(QStringLiteral("Failed to stop: ") + errorText(error));
+    }
+}
+
+void BlessingAudioHandler::_listenForCompletion(std::function<void()> callback) {
+    disconnect(m_completionSubscription);
+    // The player still holds the previous sound's completed state; only a completion that
+    // follows a ready or buffering report belongs to the new source.
+    auto started = std::make_shared<bool>(false);
+    const quint64 generation = m_generation;
+    auto onState = [this, started, generation, callback = std::move(callback)](PlayerState state) {
+        if (state.processingState == ProcessingState::Ready ||
+            state.processingState == ProcessingState::Buffering)
+            *started = true;
+        if (*started && state.processingState == ProcessingState::Completed &&
+            !_superseded(generation))
+            callback();
+    };
+    m_completionSubscription =
+        connect(m_player.get(), &AudioPlayer::playerStateChanged, this, onState);
+    onState(m_player->playerState());
+}
+
+void BlessingAudioHandler::_onPosition(microseconds position) {
+    const milliseconds now = m_clock();
+    if (now - m_lastPositionUpdate < positionInterval)
+        return;
+    if (m_currentPhase != PlaybackPhase::Formula && m_currentPhase != PlaybackPhase::Music)
+        return;
+    _emitState({.position = position});
+    m_lastPositionUpdate = now;
+}
+
+int BlessingAudioHandler::_repetitionsOr(int fallback) const {
+    return m_config ? static_cast<int>(m_config->repetitions()) : fallback;
+}
+
+void BlessingAudioHandler::_emitState(const StateChanges& changes) {
+    microseconds position;
+    if (changes.position)
+        position = *changes.position;
+    else if (m_currentPhase == PlaybackPhase::Bell && m_bellPosition)
+        position = *m_bellPosition;
+    else
+        position = m_player->position();
+
+    const PlaybackState state(changes.phase.value_or(m_currentPhase), position,
+                              changes.totalDuration.value_or(m_totalDuration), m_currentCycle,
+                              _repetitionsOr(m_totalCycles),
+                              changes.isPlaying.value_or(m_player->playing()));
+    emit playbackStateChanged(state);
+    _updateMediaMetadata(state);
+}
+
+void BlessingAudioHandler::_emitError(const QString& message) {
+    AppLog::warning(source, message);
+    emit playbackStateChanged(PlaybackState(m_currentPhase, m_player->position(), m_totalDuration,
+                                            m_currentCycle, _repetitionsOr(0), false, message));
+}
+
+void BlessingAudioHandler::_updateMediaMetadata(const PlaybackState& state) {
+    if (!m_config)
+        return;
+
+    QString status;
+    if (state.phase() == PlaybackPhase::Formula && m_recording) {
+        status = QStringLiteral("Înregistrare: ") + m_recording->name();
+    } else if (state.phase() != PlaybackPhase::Formula || !m_config->formulaId()) {
+        status = state.totalCycles() < 2 ? QStringLiteral("Sesiune de binecuvântare")
+                                         : QStringLiteral("Ciclu %1 din %2")
+                                               .arg(state.currentCycle())
+                                               .arg(state.totalCycles());
+    } else {
+        const Formula* formula = findFormula(*m_config->formulaId());
+        if (!formula)
+            formula = &formulas().first();
+        status = QStringLiteral("Formulă: ") + formula->variant(m_config->isMale()).title;
+    }
+    publishMediaItem(MediaItem{mediaItemId, mediaTitle, status, state.totalDuration(), true});
+
+    MediaPlaybackState playback;
+    const bool active =
+        state.phase() != PlaybackPhase::Idle && state.phase() != PlaybackPhase::Complete;
+    if (active) {
+        playback.controls = {state.isPlaying() ? MediaControl::Pause : MediaControl::Play,
+                             MediaControl::Stop};
+        playback.systemActions = {state.isPlaying() ? MediaAction::Pause : MediaAction::Play,
+                                  MediaAction::Stop};
+    }
+    playback.playing = state.isPlaying();
+    playback.position = state.position();
+    switch (state.phase()) {
+    case PlaybackPhase::Idle:
+        playback.processingState = MediaProcessingState::Idle;
+        break;
+    case PlaybackPhase::Complete:
+        playback.processingState = MediaProcessingState::Completed;
+        break;
+    default:
+        playback.processingState = MediaProcessingState::Ready;
+        break;
+    }
+    publishMediaPlaybackState(playback);
+}
+
+void BlessingAudioHandler::_clearMediaSession(MediaProcessingState processingState) {
+    MediaPlaybackState playback;
+    playback.processingState = processingState;
+    publishMediaPlaybackState(playback);
+    publishMediaItem(std::nullopt);
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "models/custom_recording.h"
+#include "models/playback_state.h"
+#include "models/session_config.h"
+#include "platform/audio_player.h"
+#include "platform/media_session_handler.h"
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// Runs a blessing session on one audio player: formula, music, gong and thanksgiving steps,
+// each started by the completion of the previous sound. Publishes every change as a
+// PlaybackState and as the media session's item and playback state. Also the handler of the
+// desktop's media controls.
+class BlessingAudioHandler : public MediaSessionHandler {
+    Q_OBJECT
+public:
+    // Monotonic time, used to space out position-driven publications.
+    using Clock = std::function<std::chrono::milliseconds()>;
+
+    explicit BlessingAudioHandler(std::shared_ptr<AudioPlayer> player, Clock clock = {},
+                                  QObject* parent = nullptr);
+
+    // The one handler of the running application, with the registered audio player.
+    static BlessingAudioHandler& instance();
+
+    // None of these fail to the caller: failures are logged and published as error states.
+    QCoro::Task<> startSession(SessionConfig config, std::optional<CustomRecording> recording);
+    QCoro::Task<> pausePlayback();
+    QCoro::Task<> resumePlayback();
+    QCoro::Task<> stopPlayback();
+
+    QCoro::Task<> play() override;
+    QCoro::Task<> pause() override;
+    QCoro::Task<> stop() override;
+
+signals:
+    // Broadcast: listeners receive only what is published after they connect.
+    void playbackStateChanged(const PlaybackState& state);
+
+private:
+    struct StateChanges {
+        std::optional<PlaybackPhase> phase = {};
+        std::optional<std::chrono::microseconds> position = {};
+        std::optional<std::chrono::microseconds> totalDuration = {};
+        std::optional<bool> isPlaying = {};
+    };
+
+    QCoro::Task<> _startCycle();
+    QCoro::Task<> _playFormula();
+    QCoro::Task<> _playCustomRecording();
+    QCoro::Task<> _playMusic();
+    QCoro::Task<> _onMusicComplete();
+    QCoro::Task<> _playBell();
+    QCoro::Task<> _playBellAfterLastCycle();
+    QCoro::Task<> _playThanksgivingFormula();
+    QCoro::Task<> _transitionToComplete();
+
+    void _listenForCompletion(std::function<void()> callback);
+    void _onPosition(std::chrono::microseconds position);
+    void _emitState(const StateChanges& changes);
+    void _emitError(const QString& message);
+    void _updateMediaMetadata(const PlaybackState& state);
+    void _clearMediaSession(MediaProcessingState processingState);
+    int _repetitionsOr(int fallback) const;
+    // A stop or a new session since the step captured the generation: the step must end
+    // without touching the player or the state.
+    bool _superseded(quint64 generation) const { return generation != m_generation; }
+
+    std::shared_ptr<AudioPlayer> m_player;
+    Clock m_clock;
+
+    std::optional<SessionConfig> m_config;
+    std::optional<CustomRecording> m_recording;
+    int m_totalCycles = 0;
+    std::chrono::microseconds m_cycleDuration{0};
+    int m_currentCycle = 0;
+    PlaybackPhase m_currentPhase = PlaybackPhase::Idle;
+    std::chrono::microseconds m_totalDuration{0};
+    std::optional<std::chrono::microseconds> m_bellPosition;
+    QMetaObject::Connection m_completionSubscription;
+    std::chrono::milliseconds m_lastPositionUpdate{0};
+    quint64 m_generation = 0;
+};

@@ -1,0 +1,338 @@
+#include "await_task.h"
+#include "platform/gst_audio_player.h"
+#include "platform/platform_error.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace std::chrono_literals;
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+
+Q_DECLARE_METATYPE(std::optional<microseconds>)
+
+namespace {
+
+constexpr auto kHeadless = "fakesink sync=true";
+
+// What a player reported, in order.
+struct Observer {
+    explicit Observer(AudioPlayer& player) {
+        QObject::connect(&player, &AudioPlayer::playerStateChanged, &context,
+                         [this](PlayerState s) { states << s; });
+        QObject::connect(&player, &AudioPlayer::positionChanged, &context,
+                         [this](microseconds p) { positions << p; });
+        QObject::connect(&player, &AudioPlayer::errorOccurred, &context,
+                         [this](const QString& message, const QString&) { errors << message; });
+    }
+    bool reached(ProcessingState processing) const {
+        return std::any_of(states.begin(), states.end(),
+                           [&](const PlayerState& s) { return s.processingState == processing; });
+    }
+    QObject context;
+    QList<PlayerState> states;
+    QList<microseconds> positions;
+    QStringList errors;
+};
+
+milliseconds ms(microseconds us) {
+    return std::chrono::duration_cast<milliseconds>(us);
+}
+
+} // namespace
+
+class TstGstAudioPlayer : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString file(const QString& name) const { return m_dir.filePath(name); }
+
+    // A sine tone; MP3 files are encoded the way the shipped assets are (lame, with its header).
+    void synth(const QString& name, double seconds, double amplitude, int channels = 2) {
+        const bool mp3 = name.endsWith(".mp3");
+        const QString wav = mp3 ? file(name + ".wav") : file(name);
+        QCOMPARE(QProcess::execute("sox", {"-n", "-r", "44100", "-c", QString::number(channels),
+                                           "-b", "16", wav, "synth", QString::number(seconds),
+                                           "sine", "440", "vol", QString::number(amplitude)}),
+                 0);
+        if (mp3)
+            QCOMPARE(QProcess::execute("lame", {"--quiet", wav, file(name)}), 0);
+    }
+
+    void write(const QString& name, const QByteArray& bytes) {
+        QFile f(file(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    // Plays a loaded source to its end and returns the wall time it took.
+    static milliseconds playToEnd(GstAudioPlayer& player, Observer& seen) {
+        seen.states.clear();
+        QElapsedTimer clock;
+        clock.start();
+        awaitTask(player.play());
+        if (!QTest::qWaitFor([&] { return seen.reached(ProcessingState::Completed); }, 5000))
+            return milliseconds::max();
+        return milliseconds(clock.elapsed());
+    }
+
+    // Peak of |sample| over [from, to) of a raw mono float file.
+    static float peak(const QByteArray& raw, qsizetype from, qsizetype to) {
+        const auto* samples = reinterpret_cast<const float*>(raw.constData());
+        const qsizetype count = raw.size() / qsizetype(sizeof(float));
+        float result = 0;
+        for (qsizetype i = from; i < std::min(to, count); ++i)
+            result = std::max(result, std::abs(samples[i]));
+        return result;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        synth("tone_1s.mp3", 1.0, 0.5);
+        synth("tone_300ms.mp3", 0.3, 0.5);
+        synth("tone_600ms.wav", 0.6, 0.25, 1);
+        write("corrupt.mp3", QByteArray(40000, '\x5a'));
+        write("empty.mp3", {});
+        write("notes.txt", "not audio at all\n");
+        QVERIFY(QDir(m_dir.path()).mkpath("root/assets/audio"));
+        QVERIFY(QFile::copy(file("tone_300ms.mp3"), file("root/assets/audio/gong.mp3")));
+    }
+
+    void playsToCompletionReportingPositions() {
+        GstAudioPlayer player(m_dir.path(), kHeadless);
+        Observer seen(player);
+        QCOMPARE(player.playerState(), PlayerState{});
+
+        const auto length = awaitTask(player.setFilePath(file("tone_1s.mp3")));
+        QVERIFY(length.has_value());
+        QVERIFY2(std::abs(ms(*length).count() - 1000) <= 60,
+                 qPrintable(QString::number(ms(*length).count())));
+        QCOMPARE(player.duration(), length);
+        QCOMPARE(player.playerState(), (PlayerState{false, ProcessingState::Ready}));
+        QCOMPARE(seen.states.first().processingState, ProcessingState::Loading);
+
+        seen.positions.clear();
+        const milliseconds took = playToEnd(player, seen);
+        // Played in real time on a synchronised sink.
+        QVERIFY2(took >= 900ms && took <= 1600ms, qPrintable(QString::number(took.count())));
+        QCOMPARE(seen.states.first(), (PlayerState{true, ProcessingState::Ready}));
+        QCOMPARE(seen.states.last().processingState, ProcessingState::Completed);
+
+        QVERIFY2(seen.positions.size() >= 8, qPrintable(QString::number(seen.positions.size())));
+        QVERIFY(std::is_sorted(seen.positions.begin(), seen.positions.end()));
+        QVERIFY(seen.positions.last() > 700ms && seen.positions.last() <= *length + 50ms);
+        QVERIFY(seen.errors.isEmpty());
+    }
+
+    void assetResolvesAgainstRoot() {
+        GstAudioPlayer player(file("root"), kHeadless);
+        const auto length = awaitTask(player.setAsset("assets/audio/gong.mp3"));
+        QVERIFY(length && std::abs(ms(*length).count() - 300) <= 60);
+        try {
+            awaitTask(player.setAsset("assets/audio/missing.mp3"));
+            QFAIL("a missing asset loaded");
+        } catch (const PlatformError& e) {
+            QVERIFY2(e.text().contains("assets/audio/missing.mp3"), e.what());
+        }
+    }
+
+    void unplayableSourceFails_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("missing") << "nothing-here.mp3";
+        QTest::newRow("corrupt") << "corrupt.mp3";
+        QTest::newRow("empty") << "empty.mp3";
+        QTest::newRow("text") << "notes.txt";
+        QTest::newRow("directory") << "root";
+    }
+    void unplayableSourceFails() {
+        QFETCH(QString, name);
+        GstAudioPlayer player(m_dir.path(), kHeadless);
+        Observer seen(player);
+        try {
+            awaitTask(player.setFilePath(file(name)));
+            QFAIL("an unplayable file loaded");
+        } catch (const PlatformError& e) {
+            QVERIFY2(e.text().contains(file(name)), e.what());
+        }
+        QCOMPARE(player.playerState().processingState, ProcessingState::Idle);
+        QVERIFY(!player.duration());
+        QCOMPARE(player.position(), 0us);
+        // Load failures come from the awaited task, not as playback errors.
+        QVERIFY(seen.errors.isEmpty());
+
+        // The output is still usable afterwards.
+        awaitTask(player.setFilePath(file("tone_300ms.mp3")));
+        QVERIFY(playToEnd(player, seen) < 2000ms);
+    }
+
+    void consecutiveSoundsBothPlayFully() {
+        GstAudioPlayer player(m_dir.path(), kHeadless);
+        Observer seen(player);
+        for (const QString name : {"tone_1s.mp3", "tone_600ms.wav", "tone_300ms.mp3"}) {
+            const auto length = awaitTask(player.setFilePath(file(name)));
+            QVERIFY(length);
+            seen.positions.clear();
+            const milliseconds took = playToEnd(player, seen);
+            // Each sound starts at its own beginning and takes its own time.
+            QVERIFY2(took >= ms(*length) - 100ms && took <= ms(*length) + 500ms,
+                     qPrintable(name + ": " + QString::number(took.count())));
+            QVERIFY2(!seen.positions.isEmpty() && seen.positions.first() < 150ms, qPrintable(name));
+        }
+        QVERIFY(seen.errors.isEmpty());
+    }
+
+    void pauseAndResumeKeepPosition() {
+        GstAudioPlayer player(m_dir.path(), kHeadless);
+        Observer seen(player);
+        const auto length = awaitTask(player.setFilePath(file("tone_1s.mp3")));
+        QElapsedTimer clock;
+        clock.start();
+        awaitTask(player.play());
+        QTRY_VERIFY(player.position() >= 300ms);
+        awaitTask(player.pause());
+        QVERIFY(!player.playing());
+        const microseconds pausedAt = player.position();
+        QVERIFY2(pausedAt >= 300ms && pausedAt < 600ms,
+                 qPrintable(QString::number(ms(pausedAt).count())));
+        seen.positions.clear();
+        QTest::qWait(400);
+        QVERIFY(seen.positions.isEmpty());
+        QVERIFY(std::abs(ms(player.position() - pausedAt).count()) <= 30);
+        QCOMPARE(player.playerState(), (PlayerState{false, ProcessingState::Ready}));
+
+        awaitTask(player.play());
+        QTRY_VERIFY(!seen.positions.isEmpty());
+        QVERIFY(seen.positions.first() >= pausedAt - 30ms);
+        QTRY_VERIFY_WITH_TIMEOUT(seen.reached(ProcessingState::Completed), 3000);
+        // The pause added its own length to the run; nothing was skipped or replayed.
+        const auto total = clock.elapsed();
+        QVERIFY2(total >= ms(*length).count() + 350 && total <= ms(*length).count() + 900,
+                 qPrintable(QString::number(total)));
+    }
+
+    void volumeAppliesFromTheFirstSample_data() {
+        QTest::addColumn<double>("volume");
+        QTest::newRow("silent") << 0.0;
+        QTest::newRow("unity") << 1.0;
+        QTest::newRow("recording gain") << 3.0;
+    }
+    void volumeAppliesFromTheFirstSample() {
+        QFETCH(double, volume);
+        const QString out = file(QStringLiteral("out-%1.f32").arg(volume));
+        QByteArray raw;
+        {
+            GstAudioPlayer player(m_dir.path(),
+                                  "audioconvert ! audio/x-raw,format=F32LE,channels=1 ! "
+                                  "filesink location=" +
+                                      out);
+            Observer seen(player);
+            // A louder sound before, so a stale volume would show on the next one's start.
+            awaitTask(player.setVolume(2.0));
+            awaitTask(player.setFilePath(file("tone_600ms.wav")));
+            awaitTask(player.play());
+            QTRY_VERIFY(seen.reached(ProcessingState::Completed));
+            awaitTask(player.setFilePath(file("tone_600ms.wav")));
+            // Time enough for an output that prerolls to take the first buffer.
+            QTest::qWait(100);
+            awaitTask(player.setVolume(volume));
+            seen.states.clear();
+            awaitTask(player.play());
+            QTRY_VERIFY(seen.reached(ProcessingState::Completed));
+            QFile f(out);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            raw = f.readAll();
+        }
+        // The file sink may drop what came before the switch; the second sound is the tail.
+        const qsizetype perSound = 44100 * 6 / 10;
+        const qsizetype second = raw.size() / qsizetype(sizeof(float)) - perSound;
+        QVERIFY(second >= 0);
+        const float expected = float(0.25 * volume);
+        // First 20 ms of the second sound, then the whole of it.
+        QVERIFY2(std::abs(peak(raw, second, second + 882) - expected) < 0.02f,
+                 qPrintable(QString::number(peak(raw, second, second + 882))));
+        QVERIFY(std::abs(peak(raw, second, second + perSound) - expected) < 0.02f);
+    }
+
+    void invalidVolumeIsRefused() {
+        GstAudioPlayer player(m_dir.path(), kHeadless);
+        for (const double bad : {-0.5, std::nan("")})
+            QVERIFY_THROWS_EXCEPTION(PlatformError, awaitTask(player.setVolume(bad)));
+    }
+
+    void stopReturnsToIdleAndInterruptsLoading() {
+        GstAudioPlayer player(m_dir.path(), kHeadless);
+        Observer seen(player);
+        awaitTask(player.setFilePath(file("tone_1s.mp3")));
+        awaitTask(player.play());
+        QTRY_VERIFY(player.position() > 100ms);
+        awaitTask(player.stop());
+        QCOMPARE(player.playerState(), (PlayerState{false, ProcessingState::Idle}));
+        QCOMPARE(player.position(), 0us);
+        QVERIFY(!player.duration());
+        seen.positions.clear();
+        QTest::qWait(300);
+        QVERIFY(seen.positions.isEmpty());
+        QVERIFY(!seen.reached(ProcessingState::Completed));
+
+        // A load cut short by stop, or by another load, fails instead of resolving.
+        auto cutByStop = player.setFilePath(file("tone_1s.mp3"));
+        awaitTask(player.stop());
+        QVERIFY_THROWS_EXCEPTION(PlatformError, awaitTask(std::move(cutByStop)));
+        auto cutByLoad = player.setFilePath(file("tone_1s.mp3"));
+        const auto length = awaitTask(player.setFilePath(file("tone_300ms.mp3")));
+        QVERIFY_THROWS_EXCEPTION(PlatformError, awaitTask(std::move(cutByLoad)));
+        QVERIFY(length && ms(*length) < 400ms);
+        QVERIFY(playToEnd(player, seen) < 1000ms);
+    }
+
+    void outputFailureWhilePlayingIsReported() {
+        GstAudioPlayer player(m_dir.path(), "audioconvert ! filesink location=/dev/full");
+        Observer seen(player);
+        awaitTask(player.setFilePath(file("tone_1s.mp3")));
+        awaitTask(player.play());
+        QTRY_VERIFY(!seen.errors.isEmpty());
+        QCOMPARE(player.playerState(), (PlayerState{false, ProcessingState::Idle}));
+        QVERIFY(!seen.reached(ProcessingState::Completed));
+        // The next load opens the output again.
+        QVERIFY(awaitTask(player.setFilePath(file("tone_300ms.mp3"))).has_value());
+    }
+
+    void missingAudioOutputIsAnError_data() {
+        QTest::addColumn<QString>("sink");
+        QTest::newRow("server unreachable") << "pulsesink";
+        QTest::newRow("nothing detected") << "autoaudiosink";
+        QTest::newRow("not a sink") << "no-such-element";
+    }
+    void missingAudioOutputIsAnError() {
+        QFETCH(QString, sink);
+        GstAudioPlayer player(m_dir.path(), sink);
+        Observer seen(player);
+        QVERIFY_THROWS_EXCEPTION(PlatformError,
+                                 awaitTask(player.setFilePath(file("tone_300ms.mp3"))));
+        QCOMPARE(player.playerState().processingState, ProcessingState::Idle);
+        awaitTask(player.play()); // nothing loaded: taken, but silent
+        QVERIFY(seen.errors.isEmpty());
+    }
+};
+
+int main(int argc, char** argv) {
+    // No reachable sound server and no real audio sink, whatever the machine has.
+    qputenv("PULSE_SERVER", "unix:/nonexistent/velamor-test");
+    qputenv("GST_PLUGIN_FEATURE_RANK",
+            "pulsesink:0,alsasink:0,jackaudiosink:0,oss4sink:0,osssink:0,openalsink:0,"
+            "pipewiresink:0,sdlaudiosink:0");
+    QCoreApplication app(argc, argv);
+    TstGstAudioPlayer test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_gst_audio_player.moc"

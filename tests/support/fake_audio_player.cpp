@@ -1,0 +1,138 @@
+#include "fake_audio_player.h"
+
+#include "platform/platform_error.h"
+
+using namespace std::chrono;
+
+FakeAudioPlayer::FakeAudioPlayer(QObject* parent)
+    : AudioPlayer(parent) {}
+
+void FakeAudioPlayer::Gate::await_resume() const {
+    if (*failure)
+        throw PlatformError(**failure);
+}
+
+FakeAudioPlayer::Gate FakeAudioPlayer::enter(Op op, const QString& source, double volume) {
+    m_calls.append({op, source, volume});
+    if (m_failures.contains(op))
+        throw PlatformError(m_failures.value(op));
+    return Gate{this, op};
+}
+
+QCoro::Task<std::optional<microseconds>> FakeAudioPlayer::load(Op op, QString source) {
+    Gate gate = enter(op, source);
+    setState({m_state.playing, ProcessingState::Loading});
+    co_await gate;
+    m_duration = m_durations.contains(source) ? m_durations.value(source) : m_defaultDuration;
+    m_position = 0us;
+    setState({m_state.playing, ProcessingState::Ready});
+    co_return m_duration;
+}
+
+QCoro::Task<std::optional<microseconds>> FakeAudioPlayer::setAsset(const QString& assetPath) {
+    return load(Op::SetAsset, assetPath);
+}
+
+QCoro::Task<std::optional<microseconds>> FakeAudioPlayer::setFilePath(const QString& path) {
+    return load(Op::SetFilePath, path);
+}
+
+QCoro::Task<> FakeAudioPlayer::setVolume(double volume) {
+    co_await enter(Op::SetVolume, {}, volume);
+}
+
+QCoro::Task<> FakeAudioPlayer::play() {
+    Gate gate = enter(Op::Play);
+    // Like a real player, the playing flag is up as soon as play is asked for.
+    setState({true, m_state.processingState});
+    co_await gate;
+}
+
+QCoro::Task<> FakeAudioPlayer::pause() {
+    Gate gate = enter(Op::Pause);
+    setState({false, m_state.processingState});
+    co_await gate;
+}
+
+QCoro::Task<> FakeAudioPlayer::stop() {
+    Gate gate = enter(Op::Stop);
+    m_position = 0us;
+    setState({false, ProcessingState::Idle});
+    co_await gate;
+}
+
+void FakeAudioPlayer::resolveNext() {
+    Pending next = m_pending.front();
+    m_pending.pop_front();
+    next.handle.resume();
+}
+
+void FakeAudioPlayer::failNext(const QString& message) {
+    Pending next = m_pending.front();
+    m_pending.pop_front();
+    *next.failure = message;
+    next.handle.resume();
+}
+
+void FakeAudioPlayer::resolveAll() {
+    while (!m_pending.empty())
+        resolveNext();
+}
+
+void FakeAudioPlayer::setFailure(Op op, std::optional<QString> message) {
+    if (message)
+        m_failures.insert(op, *message);
+    else
+        m_failures.remove(op);
+}
+
+void FakeAudioPlayer::setDuration(const QString& source, std::optional<microseconds> duration) {
+    m_durations.insert(source, duration);
+}
+
+void FakeAudioPlayer::setDefaultDuration(std::optional<microseconds> duration) {
+    m_defaultDuration = duration;
+}
+
+void FakeAudioPlayer::reportProcessingState(ProcessingState state) {
+    setState({m_state.playing, state});
+}
+
+void FakeAudioPlayer::reportPosition(microseconds position) {
+    m_position = position;
+    emit positionChanged(position);
+}
+
+void FakeAudioPlayer::reportError(const QString& message, const QString& stackTrace) {
+    emit errorOccurred(message, stackTrace);
+}
+
+QList<FakeAudioPlayer::Op> FakeAudioPlayer::ops() const {
+    QList<Op> result;
+    for (const Call& call : m_calls)
+        result.append(call.op);
+    return result;
+}
+
+QStringList FakeAudioPlayer::sources() const {
+    QStringList result;
+    for (const Call& call : m_calls) {
+        if (call.op == Op::SetAsset || call.op == Op::SetFilePath)
+            result.append(call.source);
+    }
+    return result;
+}
+
+QList<double> FakeAudioPlayer::volumes() const {
+    QList<double> result;
+    for (const Call& call : m_calls) {
+        if (call.op == Op::SetVolume)
+            result.append(call.volume);
+    }
+    return result;
+}
+
+void FakeAudioPlayer::setState(PlayerState state) {
+    m_state = state;
+    emit playerStateChanged(state);
+}
