@@ -1,0 +1,366 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Velamor
+
+// Chooses what is spoken at the start of each cycle, manages the recordings and the gender.
+Page {
+    id: screen
+    signal done()
+
+    readonly property color accent: Material.accent
+    readonly property color textPrimary: Material.foreground
+    readonly property color textSecondary: Material.secondaryTextColor
+    readonly property color border: Material.dividerColor
+    readonly property color divider: Material.dialogColor
+
+    FormulaSelectionModel { id: selection }
+
+    function close() {
+        done()
+        if (StackView.view)
+            StackView.view.pop()
+    }
+
+    function showRecordingDialog() {
+        var sheet = recordingSheet.createObject(screen.Overlay.overlay || screen)
+        sheet.open()
+        return sheet
+    }
+
+    function showRenameDialog(id, name) {
+        renameDialog.recordingId = id
+        renameDialog.currentName = name
+        renameField.text = name
+        renameDialog.open()
+        renameField.forceActiveFocus()
+    }
+
+    function showDeleteConfirmation(id, name) {
+        deleteDialog.recordingId = id
+        deleteDialog.recordingName = name
+        deleteDialog.open()
+    }
+
+    Component {
+        id: recordingSheet
+        RecordingDialog {}
+    }
+
+    header: ToolBar {
+        Material.background: screen.Material.background
+        RowLayout {
+            anchors.fill: parent
+            ToolButton {
+                objectName: "backButton"
+                text: "←"
+                Material.foreground: screen.accent
+                Accessible.name: "Înapoi"
+                onClicked: { if (screen.StackView.view) screen.StackView.view.pop() }
+            }
+            Label {
+                text: "Formulă"
+                font.weight: Font.Medium
+                color: screen.accent
+                Layout.fillWidth: true
+            }
+        }
+    }
+
+    component Divider: Rectangle {
+        Layout.fillWidth: true
+        implicitHeight: 1
+        color: screen.divider
+    }
+
+    component FormulaOption: ItemDelegate {
+        id: optionRow
+        property string title
+        property string subtitle
+        property bool marked
+        property string accessibleLabel
+        Layout.fillWidth: true
+        topPadding: 16
+        bottomPadding: 16
+        leftPadding: 0
+        rightPadding: 0
+        Accessible.role: Accessible.Button
+        Accessible.name: accessibleLabel
+        contentItem: RowLayout {
+            spacing: 12
+            ZenRadio {
+                Layout.alignment: Qt.AlignTop
+                selected: optionRow.marked
+                activeColor: screen.accent
+                inactiveColor: screen.border
+            }
+            ColumnLayout {
+                spacing: 2
+                Layout.fillWidth: true
+                Label {
+                    text: optionRow.title
+                    font.pixelSize: 16; font.weight: Font.Medium
+                    color: screen.textPrimary
+                    Layout.fillWidth: true
+                    wrapMode: Text.WordWrap
+                }
+                Label {
+                    text: optionRow.subtitle
+                    font.pixelSize: 14
+                    color: screen.textSecondary
+                    Layout.fillWidth: true
+                    wrapMode: Text.WordWrap
+                }
+            }
+        }
+    }
+
+    Flickable {
+        anchors.fill: parent
+        contentHeight: list.implicitHeight
+        clip: true
+
+        ColumnLayout {
+            id: list
+            x: 24
+            width: parent.width - 48
+            spacing: 0
+
+            Repeater {
+                model: selection.options
+                delegate: ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 0
+                    FormulaOption {
+                        objectName: "option_" + (modelData.id || "none")
+                        title: modelData.title
+                        subtitle: modelData.subtitle
+                        marked: modelData.selected
+                        accessibleLabel: modelData.accessibleName
+                        onClicked: { selection.choose(modelData.id); screen.close() }
+                    }
+                    Divider {}
+                }
+            }
+
+            RowLayout {
+                Layout.topMargin: 24
+                Layout.fillWidth: true
+                Label {
+                    text: "ÎNREGISTRĂRILE MELE"
+                    font.pixelSize: 13; font.weight: Font.DemiBold; font.letterSpacing: 1
+                    color: screen.textSecondary
+                    Layout.fillWidth: true
+                }
+                Rectangle {
+                    objectName: "newChip"
+                    visible: selection.canAddMore
+                    radius: 16
+                    color: Qt.rgba(screen.accent.r, screen.accent.g, screen.accent.b, 0.1)
+                    implicitWidth: chipRow.implicitWidth + 24
+                    implicitHeight: chipRow.implicitHeight + 12
+                    Accessible.role: Accessible.Button
+                    Accessible.name: "Adaugă înregistrare nouă"
+                    Accessible.onPressAction: screen.showRecordingDialog()
+                    Row {
+                        id: chipRow
+                        anchors.centerIn: parent
+                        spacing: 4
+                        Label { text: "+"; font.pixelSize: 16; color: screen.accent }
+                        Label { text: "Nou"; font.pixelSize: 14; font.weight: Font.Medium; color: screen.accent }
+                    }
+                    TapHandler { onTapped: screen.showRecordingDialog() }
+                }
+            }
+
+            Label {
+                objectName: "emptyHint"
+                visible: selection.recordings.length === 0
+                Layout.fillWidth: true
+                Layout.topMargin: 24
+                Layout.bottomMargin: 24
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                text: "Nici o înregistrare. Apasă \"+ Nou\" pentru a înregistra o formulă."
+                font.italic: true
+                font.pixelSize: 14
+                color: screen.textSecondary
+            }
+
+            Repeater {
+                model: selection.recordings
+                delegate: ItemDelegate {
+                    id: tile
+                    objectName: "recording_" + modelData.id
+                    Layout.fillWidth: true
+                    topPadding: 12
+                    bottomPadding: 12
+                    leftPadding: 0
+                    rightPadding: 0
+                    Accessible.role: Accessible.Button
+                    Accessible.name: modelData.accessibleName
+                    onClicked: { selection.choose(modelData.id); screen.close() }
+                    contentItem: RowLayout {
+                        spacing: 12
+                        ZenRadio {
+                            selected: modelData.selected
+                            activeColor: screen.accent
+                            inactiveColor: screen.border
+                        }
+                        Label {
+                            text: modelData.name
+                            elide: Text.ElideRight
+                            font.pixelSize: 16; font.weight: Font.Medium
+                            color: screen.textPrimary
+                            Layout.fillWidth: true
+                        }
+                        Label {
+                            text: modelData.durationText
+                            font.pixelSize: 14
+                            color: screen.textSecondary
+                        }
+                        ToolButton {
+                            objectName: "menuButton"
+                            text: "⋮"
+                            padding: 0
+                            implicitWidth: 40
+                            implicitHeight: 40
+                            Material.foreground: screen.textSecondary
+                            Accessible.name: "Opțiuni"
+                            onClicked: menu.open()
+                            Menu {
+                                id: menu
+                                MenuItem {
+                                    objectName: "renameItem"
+                                    text: "✎  Redenumește"
+                                    onTriggered: screen.showRenameDialog(modelData.id, modelData.name)
+                                }
+                                MenuItem {
+                                    objectName: "deleteItem"
+                                    text: "🗑  Șterge"
+                                    onTriggered: screen.showDeleteConfirmation(modelData.id, modelData.name)
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            Divider { Layout.topMargin: 24 }
+
+            ColumnLayout {
+                Layout.topMargin: 16
+                Layout.fillWidth: true
+                spacing: 8
+                RowLayout {
+                    objectName: "genderRow"
+                    Layout.alignment: Qt.AlignHCenter
+                    spacing: 12
+                    Accessible.role: Accessible.CheckBox
+                    Accessible.name: selection.genderAccessibleName
+                    Accessible.checkable: true
+                    Accessible.checked: selection.isMale
+                    Label {
+                        text: "Sunt:"
+                        font.pixelSize: 16; font.weight: Font.Medium
+                        color: screen.textPrimary
+                        Accessible.ignored: true
+                    }
+                    ZenSegmentedToggle {
+                        objectName: "genderToggle"
+                        isMale: selection.isMale
+                        Accessible.ignored: true
+                        onChosen: function (male) { selection.chooseGender(male) }
+                    }
+                }
+                Label {
+                    Layout.alignment: Qt.AlignHCenter
+                    horizontalAlignment: Text.AlignHCenter
+                    text: "Formulele sunt adaptate la genul\ncelui/celei care face binecuvântarea"
+                    font.pixelSize: 13
+                    color: screen.textSecondary
+                }
+            }
+
+            Item { implicitHeight: 24 }
+        }
+    }
+
+    Dialog {
+        id: renameDialog
+        objectName: "renameDialog"
+        property string recordingId
+        property string currentName
+        anchors.centerIn: Overlay.overlay
+        modal: true
+        title: "Redenumește"
+        function finish(answer) {
+            selection.rename(recordingId, currentName, answer)
+            close()
+        }
+        TextField {
+            id: renameField
+            objectName: "renameField"
+            width: parent.width
+            placeholderText: "Numele înregistrării"
+            maximumLength: 50
+            Material.accent: screen.accent
+            onAccepted: renameDialog.finish(text)
+        }
+        footer: DialogButtonBox {
+            Button {
+                objectName: "renameCancel"
+                text: "Anulează"
+                flat: true
+                font.capitalization: Font.MixedCase
+                Material.foreground: screen.textSecondary
+                onClicked: renameDialog.close()
+            }
+            Button {
+                objectName: "renameSave"
+                text: "Salvează"
+                flat: true
+                font.capitalization: Font.MixedCase
+                Material.foreground: screen.accent
+                onClicked: renameDialog.finish(renameField.text)
+            }
+        }
+    }
+
+    Dialog {
+        id: deleteDialog
+        objectName: "deleteDialog"
+        property string recordingId
+        property string recordingName
+        anchors.centerIn: Overlay.overlay
+        modal: true
+        title: "Șterge înregistrarea?"
+        Label {
+            width: parent.width
+            wrapMode: Text.WordWrap
+            text: "Ești sigur că vrei să ștergi \"" + deleteDialog.recordingName + "\"? Această acțiune nu poate fi anulată."
+        }
+        footer: DialogButtonBox {
+            Button {
+                objectName: "deleteCancel"
+                text: "Anulează"
+                flat: true
+                font.capitalization: Font.MixedCase
+                Material.foreground: screen.textSecondary
+                onClicked: deleteDialog.close()
+            }
+            Button {
+                objectName: "deleteConfirm"
+                text: "Șterge"
+                flat: true
+                font.capitalization: Font.MixedCase
+                Material.foreground: Material.color(Material.Red)
+                onClicked: {
+                    deleteDialog.close()
+                    selection.deleteRecording(deleteDialog.recordingId)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,172 @@
+#include "recording_dialog_controller.h"
+
+#include "app/state_scope.h"
+#include "constants/recording_constants.h"
+#include "models/custom_recording.h"
+#include "models/duration_text.h"
+#include "providers/recording_provider.h"
+#include "providers/recording_session_notifier.h"
+#include "providers/recordings_notifier.h"
+#include "services/recording_service.h"
+
+#include <QTimer>
+
+using namespace std::chrono_literals;
+
+RecordingDialogController::RecordingDialogController(QObject* parent)
+    : RecordingDialogController(*StateScope::root(), parent) {}
+
+RecordingDialogController::RecordingDialogController(StateScope& scope, QObject* parent)
+    : QObject(parent)
+    , m_scope(scope) {
+    connect(&recordingSessionProvider(scope), &RecordingSessionNotifier::stateChanged, this,
+            &RecordingDialogController::onSessionChanged);
+}
+
+RecordingDialogController::~RecordingDialogController() {
+    RecordingSessionNotifier& session = recordingSessionProvider(m_scope);
+    if (!session.state().isIdle())
+        session.cancelRecording();
+    else if (_showNameInput && !m_saved && _filePath)
+        recordingServiceProvider(m_scope).deleteFile(*_filePath);
+}
+
+QString RecordingDialogController::view() const {
+    if (_permissionDenied)
+        return QStringLiteral("permission");
+    if (_showNameInput)
+        return QStringLiteral("naming");
+    if (recordingSessionProvider(m_scope).state().isIdle())
+        return QStringLiteral("ready");
+    return QStringLiteral("recorder");
+}
+
+bool RecordingDialogController::isPaused() const {
+    return recordingSessionProvider(m_scope).state().isPaused();
+}
+
+bool RecordingDialogController::canStop() const {
+    return recordingSessionProvider(m_scope).state().elapsed() > 1s;
+}
+
+QString RecordingDialogController::elapsedText() const {
+    return formatDuration(recordingSessionProvider(m_scope).state().elapsed());
+}
+
+QString RecordingDialogController::remainingText() const {
+    return formatDuration(maxRecordingDuration -
+                          recordingSessionProvider(m_scope).state().elapsed());
+}
+
+QString RecordingDialogController::maximumText() const {
+    return formatDuration(maxRecordingDuration);
+}
+
+void RecordingDialogController::onSessionChanged() {
+    emit changed();
+    const RecordingSessionState& state = recordingSessionProvider(m_scope).state();
+    if (state.isRecording() && state.elapsed() >= maxRecordingDuration && !m_stopping)
+        QTimer::singleShot(0, this, &RecordingDialogController::stopRecording);
+}
+
+void RecordingDialogController::startRecording() {
+    _startRecording();
+}
+
+void RecordingDialogController::togglePause() {
+    _togglePause();
+}
+
+void RecordingDialogController::stopRecording() {
+    _stopRecording();
+}
+
+void RecordingDialogController::cancel() {
+    _cancel();
+}
+
+// Recorder failures are logged by the service; the dialog keeps its view.
+QCoro::Task<> RecordingDialogController::_startRecording() {
+    QPointer<RecordingDialogController> self(this);
+    StateScope& scope = m_scope;
+    try {
+        const bool granted = co_await recordingServiceProvider(scope).hasPermission();
+        if (!self)
+            co_return;
+        if (!granted) {
+            _permissionDenied = true;
+            emit changed();
+            co_return;
+        }
+        RecordingSessionNotifier& session = recordingSessionProvider(scope);
+        co_await session.startRecording();
+        if (!self) {
+            // The sheet went away while the recorder was starting.
+            co_await session.cancelRecording();
+            co_return;
+        }
+        _filePath = session.state().filePath();
+    } catch (const std::exception&) {
+    }
+}
+
+QCoro::Task<> RecordingDialogController::_togglePause() {
+    RecordingSessionNotifier& session = recordingSessionProvider(m_scope);
+    try {
+        if (session.state().isRecording())
+            co_await session.pauseRecording();
+        else if (session.state().isPaused())
+            co_await session.resumeRecording();
+    } catch (const std::exception&) {
+    }
+}
+
+QCoro::Task<> RecordingDialogController::_stopRecording() {
+    // Only the first stop counts; later requests end here until it has failed.
+    if (m_stopping || _showNameInput)
+        co_return;
+    m_stopping = true;
+    QPointer<RecordingDialogController> self(this);
+    StateScope& scope = m_scope;
+    try {
+        const RecordingResult result = co_await recordingSessionProvider(scope).stopRecording();
+        if (!self) {
+            if (result.filePath)
+                co_await recordingServiceProvider(scope).deleteFile(*result.filePath);
+            co_return;
+        }
+        _duration = result.duration;
+        _filePath = result.filePath;
+        _volumeGain = result.volumeGain;
+        m_proposedName = recordingsProvider(scope).nextDefaultName();
+        _showNameInput = true;
+        emit changed();
+    } catch (const std::exception&) {
+        if (self)
+            m_stopping = false;
+    }
+}
+
+void RecordingDialogController::saveRecording(const QString& name) {
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty() || !_filePath || _isSaving)
+        return;
+    _isSaving = true;
+    emit changed();
+    const QString id = _filePath->section(QLatin1Char('/'), -1).remove(QStringLiteral(".m4a"));
+    const CustomRecording recording(id, trimmed, *_filePath, _duration > 0us ? _duration : 1s,
+                                    LocalDateTime::now(), _volumeGain);
+    RecordingsNotifier& recordings = recordingsProvider(m_scope);
+    recordings.add(recording);
+    m_saved = recordings.findById(id).has_value();
+    emit closeRequested(QVariant::fromValue(recording));
+}
+
+QCoro::Task<> RecordingDialogController::_cancel() {
+    QPointer<RecordingDialogController> self(this);
+    RecordingSessionNotifier& session = recordingSessionProvider(m_scope);
+    if (!session.state().isIdle())
+        co_await session.cancelRecording();
+    if (self)
+        emit closeRequested(QVariant());
+}

@@ -1,0 +1,184 @@
+#include "recordings_notifier.h"
+
+#include "app/root_providers.h"
+#include "app/state_scope.h"
+#include "constants/recording_constants.h"
+#include "platform/app_log.h"
+#include "platform/preferences_store.h"
+#include "providers/recording_provider.h"
+#include "providers/session_config_notifier.h"
+#include "services/recording_service.h"
+
+#include <QJSEngine>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+
+namespace {
+
+const QString kSource = QStringLiteral("RecordingsNotifier");
+const QString kKey = QStringLiteral("custom_recordings");
+const QString kDefaultNameStem = QStringLiteral("Înregistrare");
+
+QList<CustomRecording> decode(const QString& text) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError)
+        throw RecordingFormatError(error.errorString().toStdString());
+    if (!document.isArray())
+        throw RecordingFormatError("The stored recordings are not a JSON array");
+    QList<CustomRecording> recordings;
+    for (const QJsonValue& element : document.array()) {
+        if (!element.isObject())
+            throw RecordingFormatError("A stored recording is not a JSON object");
+        recordings.append(CustomRecording::fromJson(element.toObject()));
+    }
+    return recordings;
+}
+
+QList<CustomRecording> load(StateScope& scope) {
+    try {
+        const std::optional<QString> text = sharedPreferencesProvider(scope).getString(kKey);
+        return text ? decode(*text) : QList<CustomRecording>();
+    } catch (const std::exception& e) {
+        AppLog::error(kSource, QStringLiteral("Failed to load recordings"),
+                      QString::fromUtf8(e.what()));
+        return {};
+    }
+}
+
+// Decimal with an optional sign, or hexadecimal after "0x"; nullopt for anything else.
+std::optional<qint64> parseInteger(QStringView text) {
+    bool negative = false;
+    if (text.startsWith(u'+') || text.startsWith(u'-')) {
+        negative = text.startsWith(u'-');
+        text = text.mid(1);
+    }
+    int base = 10;
+    if (text.startsWith(u"0x")) {
+        base = 16;
+        text = text.mid(2);
+    }
+    if (text.isEmpty())
+        return std::nullopt;
+    for (QChar c : text) {
+        const bool digit = c >= u'0' && c <= u'9';
+        const bool hexLetter = (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+        if (!digit && !(base == 16 && hexLetter))
+            return std::nullopt;
+    }
+    // The magnitude of the smallest 64-bit value only fits unsigned.
+    bool ok = false;
+    const quint64 magnitude = text.toULongLong(&ok, base);
+    const quint64 limit = negative ? quint64(1) << 63 : (quint64(1) << 63) - 1;
+    if (!ok || magnitude > limit)
+        return std::nullopt;
+    return negative ? static_cast<qint64>(0 - magnitude) : static_cast<qint64>(magnitude);
+}
+
+} // namespace
+
+RecordingsNotifier::RecordingsNotifier(StateScope& scope, QObject* parent)
+    : QObject(parent)
+    , m_scope(scope)
+    , m_state(load(scope)) {}
+
+RecordingsNotifier* RecordingsNotifier::create(QQmlEngine*, QJSEngine*) {
+    auto* notifier = &recordingsProvider(*StateScope::root());
+    QJSEngine::setObjectOwnership(notifier, QJSEngine::CppOwnership);
+    return notifier;
+}
+
+void RecordingsNotifier::setState(QList<CustomRecording> recordings) {
+    m_state = std::move(recordings);
+    emit stateChanged();
+}
+
+QVariantList RecordingsNotifier::stateForQml() const {
+    QVariantList list;
+    for (const CustomRecording& recording : m_state)
+        list.append(QVariant::fromValue(recording));
+    return list;
+}
+
+void RecordingsNotifier::add(const CustomRecording& recording) {
+    if (!canAddMore())
+        return;
+    setState(m_state + QList<CustomRecording>{recording});
+    _persist();
+}
+
+bool RecordingsNotifier::canAddMore() const {
+    return m_state.size() < maxRecordings;
+}
+
+void RecordingsNotifier::rename(const QString& id, const QString& name) {
+    QList<CustomRecording> renamed;
+    for (const CustomRecording& recording : m_state)
+        renamed.append(recording.id() == id ? recording.copyWithName(name) : recording);
+    setState(std::move(renamed));
+    _persist();
+}
+
+QCoro::Task<> RecordingsNotifier::deleteRecording(QString id) {
+    const std::optional<CustomRecording> recording = findById(id);
+    if (!recording)
+        co_return;
+    SessionConfigNotifier& sessionConfig = sessionConfigProvider(m_scope);
+    if (sessionConfig.state().formulaId() == id)
+        sessionConfig.updateFormula(std::nullopt);
+    QPointer<RecordingsNotifier> self(this);
+    co_await recordingServiceProvider(m_scope).deleteFile(recording->filePath());
+    if (!self)
+        co_return;
+    QList<CustomRecording> remaining;
+    for (const CustomRecording& r : m_state) {
+        if (r.id() != id)
+            remaining.append(r);
+    }
+    setState(std::move(remaining));
+    _persist();
+}
+
+std::optional<CustomRecording> RecordingsNotifier::findById(const QString& id) const {
+    for (const CustomRecording& recording : m_state) {
+        if (recording.id() == id)
+            return recording;
+    }
+    return std::nullopt;
+}
+
+QString RecordingsNotifier::nextDefaultName() const {
+    qint64 highest = 0;
+    for (const CustomRecording& recording : m_state) {
+        const QString& name = recording.name();
+        if (!name.startsWith(kDefaultNameStem))
+            continue;
+        const std::optional<qint64> number =
+            parseInteger(QStringView(name).mid(kDefaultNameStem.size()).trimmed());
+        if (number && *number > highest)
+            highest = *number;
+    }
+    return kDefaultNameStem + QLatin1Char(' ') + QString::number(static_cast<quint64>(highest) + 1);
+}
+
+void RecordingsNotifier::_persist() {
+    QJsonArray array;
+    for (const CustomRecording& recording : m_state)
+        array.append(recording.toJson());
+    const QString text = QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+    [](PreferencesStore& store, QString value) -> QCoro::Task<> {
+        try {
+            co_await store.setString(kKey, value);
+        } catch (const std::exception& e) {
+            AppLog::error(kSource, QStringLiteral("Failed to persist recordings"),
+                          QString::fromUtf8(e.what()));
+        }
+    }(sharedPreferencesProvider(m_scope), text);
+}
+
+RecordingsNotifier& recordingsProvider(StateScope& scope) {
+    return scope.obtain<RecordingsNotifier>(
+        QStringLiteral("recordingsProvider"),
+        [](StateScope& s) { return std::make_shared<RecordingsNotifier>(s); });
+}

@@ -1,0 +1,164 @@
+import QtQuick
+import QtTest
+import Velamor
+import VelamorTest
+
+TestCase {
+    id: testCase
+    name: "RecordingDialog"
+    when: windowShown
+    width: 450
+    height: 800
+
+    Component {
+        id: dialogComponent
+        RecordingDialog {}
+    }
+
+    SignalSpy { id: finishedSpy; signalName: "finished" }
+
+    function openDialog() {
+        var dialog = createTemporaryObject(dialogComponent, testCase)
+        finishedSpy.clear()
+        finishedSpy.target = dialog
+        dialog.open()
+        tryCompare(dialog, "opened", true)
+        return dialog
+    }
+
+    function part(dialog, name) {
+        var item = findChild(dialog.body, name)
+        verify(item, name)
+        return item
+    }
+
+    function startRecording(dialog) {
+        mouseClick(part(dialog, "startButton"))
+        tryCompare(dialog.controller, "view", "recorder")
+    }
+
+    function cleanup() {
+        TestControls.setPermission(true)
+        TestControls.setStopGate(false)
+    }
+
+    function test_refused_permission_shows_the_permission_view() {
+        var dialog = openDialog()
+        TestControls.setPermission(false)
+        mouseClick(part(dialog, "startButton"))
+        tryCompare(dialog.controller, "view", "permission")
+        verify(part(dialog, "permissionView").visible)
+        compare(TestControls.sessionStatus(), "idle")
+        mouseClick(part(dialog, "closeButton"))
+        tryCompare(finishedSpy, "count", 1)
+        compare(finishedSpy.signalArguments[0][0], undefined)
+    }
+
+    function test_recorder_view_times_and_stop_button() {
+        var dialog = openDialog()
+        verify(part(dialog, "readyView").visible)
+        startRecording(dialog)
+        compare(part(dialog, "elapsedLabel").text, "0:00")
+        compare(part(dialog, "remainingLabel").text, "Maxim 1:00 rămas")
+        verify(part(dialog, "recordingStatus").visible)
+        verify(!part(dialog, "stopButton").visible)
+        TestControls.fireTicks(10)
+        compare(part(dialog, "elapsedLabel").text, "0:01")
+        verify(!part(dialog, "stopButton").visible) // 1.0 s is not more than a second
+        TestControls.fireTicks(1)
+        verify(part(dialog, "stopButton").visible)
+        compare(part(dialog, "remainingLabel").text, "Maxim 0:58 rămas")
+        dialog.controller.cancel()
+        tryCompare(finishedSpy, "count", 1)
+    }
+
+    function test_pause_and_resume() {
+        var dialog = openDialog()
+        startRecording(dialog)
+        var elapsed = part(dialog, "elapsedLabel")
+        verify(Qt.colorEqual(elapsed.color, dialog.accent))
+        mouseClick(part(dialog, "pauseButton"))
+        tryCompare(dialog.controller, "isPaused", true)
+        verify(part(dialog, "pausedStatus").visible)
+        verify(!part(dialog, "recordingStatus").visible)
+        compare(part(dialog, "pauseButton").label, "Continuă")
+        verify(Qt.colorEqual(elapsed.color, dialog.textPrimary))
+        mouseClick(part(dialog, "pauseButton"))
+        tryCompare(dialog.controller, "isPaused", false)
+        compare(part(dialog, "pauseButton").label, "Pauză")
+        dialog.controller.cancel()
+        tryCompare(finishedSpy, "count", 1)
+    }
+
+    function test_stop_names_and_saves_with_the_file_id() {
+        var dialog = openDialog()
+        startRecording(dialog)
+        var path = TestControls.sessionFilePath()
+        TestControls.fireTicks(25)
+        mouseClick(part(dialog, "stopButton"))
+        tryCompare(dialog.controller, "view", "naming")
+        var field = part(dialog, "nameField")
+        compare(field.text, "Înregistrare 1")
+
+        dialog.controller.saveRecording("   ")
+        compare(dialog.controller.view, "naming")
+        compare(finishedSpy.count, 0)
+
+        field.text = "  Formula mea "
+        mouseClick(part(dialog, "saveButton"))
+        tryCompare(finishedSpy, "count", 1)
+        var saved = finishedSpy.signalArguments[0][0]
+        var names = TestControls.recordingNames()
+        compare(names[names.length - 1], "Formula mea")
+        var stored = TestControls.recording(names.length - 1)
+        compare(stored.filePath, path)
+        compare(stored.id + ".m4a", path.substring(path.lastIndexOf("/") + 1))
+        compare(stored.durationMs, 2500)
+        compare(saved.id, stored.id)
+        verify(TestControls.fileExists(path))
+    }
+
+    function test_automatic_stop_at_the_limit_counts_once() {
+        var dialog = openDialog()
+        startRecording(dialog)
+        TestControls.setStopGate(true)
+        TestControls.fireTicks(600)
+        compare(part(dialog, "elapsedLabel").text, "1:00")
+        tryVerify(function () { return TestControls.recorderCalls().indexOf("stop") >= 0 })
+        mouseClick(part(dialog, "stopButton")) // a second stop while the first runs
+        dialog.controller.stopRecording()
+        TestControls.openStopGate()
+        tryCompare(dialog.controller, "view", "naming")
+        compare(TestControls.recorderCalls().filter(function (c) { return c === "stop" }).length, 1)
+        compare(part(dialog, "nameField").text.indexOf("Înregistrare "), 0)
+        dialog.controller.cancel()
+        tryCompare(finishedSpy, "count", 1)
+    }
+
+    function test_dismissing_while_recording_discards_the_file() {
+        var dialog = openDialog()
+        startRecording(dialog)
+        var path = TestControls.sessionFilePath()
+        verify(TestControls.fileExists(path))
+        mouseClick(part(dialog, "pauseButton"))
+        tryCompare(dialog.controller, "isPaused", true)
+        dialog.close()
+        tryCompare(finishedSpy, "count", 1)
+        tryVerify(function () { return !TestControls.fileExists(path) })
+        compare(TestControls.sessionStatus(), "idle")
+    }
+
+    function test_cancel_from_naming_leaves_no_file() {
+        var count = TestControls.recordingNames().length
+        var dialog = openDialog()
+        startRecording(dialog)
+        var path = TestControls.sessionFilePath()
+        TestControls.fireTicks(20)
+        dialog.controller.stopRecording()
+        tryCompare(dialog.controller, "view", "naming")
+        mouseClick(part(dialog, "namingCancelButton"))
+        tryCompare(finishedSpy, "count", 1)
+        tryVerify(function () { return !TestControls.fileExists(path) })
+        compare(TestControls.recordingNames().length, count)
+    }
+}
