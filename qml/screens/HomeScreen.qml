@@ -322,7 +322,7 @@ Item {
 
                 ZenCycleCounter {
                     objectName: "cycleCounter"
-                    Layout.alignment: Qt.AlignHCenter
+                    Layout.fillWidth: true
                 }
                 Item { implicitHeight: 24 }
 
@@ -363,7 +363,7 @@ Item {
                 ZenProgressDisplay {
                     objectName: "progressDisplay"
                     visible: shown && !HomeViewModel.formulaStatusVisible
-                    Layout.alignment: Qt.AlignHCenter
+                    Layout.fillWidth: true
                 }
 
                 Item { Layout.fillHeight: !parent.showsFormulaText }

@@ -55,7 +55,6 @@ ZenPressable {
             anchors.horizontalCenterOffset: parent.iconSize * 0.06
             width: parent.iconSize * 0.6
             height: parent.iconSize * 0.7
-            preferredRendererType: Shape.CurveRenderer
             ShapePath {
                 strokeWidth: 0
                 strokeColor: "transparent"

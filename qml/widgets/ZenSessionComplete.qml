@@ -61,7 +61,6 @@ Item {
                 anchors.centerIn: parent
                 width: 48
                 height: 48
-                preferredRendererType: Shape.CurveRenderer
                 ShapePath {
                     strokeColor: "white"
                     strokeWidth: 5
