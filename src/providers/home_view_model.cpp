@@ -1,7 +1,15 @@
 #include "home_view_model.h"
 
+#include "app/state_scope.h"
 #include "constants/recording_constants.h"
 #include "models/formulas.h"
+#include "providers/playback_controls.h"
+#include "providers/playback_provider.h"
+#include "providers/recordings_notifier.h"
+#include "providers/session_config_notifier.h"
+#include "providers/session_provider.h"
+
+#include <QJSEngine>
 
 #include <algorithm>
 
@@ -143,4 +151,47 @@ void HomeViewModel::handlePlayPauseTap() {
 
 void HomeViewModel::handleStopTap() {
     m_sources.stop();
+}
+
+HomeViewModel* HomeViewModel::create(QQmlEngine*, QJSEngine*) {
+    HomeViewModel* model = &homeViewModelProvider(*StateScope::root());
+    QJSEngine::setObjectOwnership(model, QJSEngine::CppOwnership);
+    return model;
+}
+
+HomeViewModel& homeViewModelProvider(StateScope& scope) {
+    return scope.obtain<HomeViewModel>(QStringLiteral("homeViewModelProvider"), [](StateScope& s) {
+        PlaybackStateProvider& playback = playbackStateProvider(s);
+        SessionConfigNotifier& session = sessionConfigProvider(s);
+        RecordingsNotifier& recordings = recordingsProvider(s);
+        PlaybackControls& controls = playbackControlsProvider(s);
+        HomeViewModel::Sources sources{
+            [&playback]() -> std::optional<PlaybackState> {
+                if (playback.status() != PlaybackStateProvider::Status::Data)
+                    return std::nullopt;
+                return playback.state();
+            },
+            [&session] { return session.state(); },
+            [&recordings] { return recordings.state(); },
+            [&session](const std::optional<QString>& id) {
+                session.updateFormula(id.value_or(QString()));
+            },
+            [&controls](const SessionConfig& config,
+                        const std::optional<CustomRecording>& recording) {
+                controls.startSession(config,
+                                      recording ? QVariant::fromValue(*recording) : QVariant());
+            },
+            [&controls] { controls.pause(); },
+            [&controls] { controls.resume(); },
+            [&controls] { controls.stop(); },
+        };
+        auto model = std::make_shared<HomeViewModel>(std::move(sources));
+        QObject::connect(&playback, &PlaybackStateProvider::stateChanged, model.get(),
+                         &HomeViewModel::refresh);
+        QObject::connect(&session, &SessionConfigNotifier::stateChanged, model.get(),
+                         &HomeViewModel::refresh);
+        QObject::connect(&recordings, &RecordingsNotifier::stateChanged, model.get(),
+                         &HomeViewModel::refresh);
+        return model;
+    });
 }

@@ -13,13 +13,17 @@
 #include <functional>
 #include <optional>
 
+class QJSEngine;
+class QQmlEngine;
+class StateScope;
+
 // What the home screen shows for the published playback state, the session settings and the
 // recordings, and what its session buttons do. The state it reads is never cached: every
 // property and every tap reads the sources at that moment.
 class HomeViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Reached through the scope")
+    QML_SINGLETON
     Q_PROPERTY(Layout layout READ layout NOTIFY changed)
     Q_PROPERTY(bool hasPlaybackState READ hasPlaybackState NOTIFY changed)
     Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY changed)
@@ -74,6 +78,8 @@ public:
     };
 
     explicit HomeViewModel(Sources sources, QObject* parent = nullptr);
+
+    static HomeViewModel* create(QQmlEngine*, QJSEngine*);
 
     static Layout layoutFor(const std::optional<PlaybackState>& state);
     static bool playButtonVisibleFor(const std::optional<PlaybackState>& state);
@@ -130,3 +136,6 @@ private:
 
     Sources m_sources;
 };
+
+// The scope's home view model, reading the session, playback and recordings state.
+HomeViewModel& homeViewModelProvider(StateScope& scope);

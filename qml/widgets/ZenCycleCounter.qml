@@ -1,0 +1,48 @@
+import QtQuick
+import QtQuick.Controls.Material
+import Velamor
+
+// Which repetition is running, e.g. "2 / 7".
+Item {
+    id: counter
+
+    readonly property var zen: Material.theme === Material.Dark
+                               ? ThemePresetNotifier.darkTheme.zen
+                               : ThemePresetNotifier.lightTheme.zen
+    readonly property bool shown: HomeViewModel.cycleCounterVisible
+    readonly property int currentCycle: PlaybackStateProvider.state.currentCycle
+    readonly property int totalCycles: PlaybackStateProvider.state.totalCycles
+
+    visible: shown
+    implicitWidth: shown ? column.implicitWidth : 0
+    implicitHeight: shown ? column.implicitHeight : 0
+
+    Accessible.role: Accessible.StaticText
+    Accessible.name: SessionFormatting.cycleCounterLabel(currentCycle, totalCycles)
+
+    Column {
+        id: column
+        anchors.horizontalCenter: parent.horizontalCenter
+        spacing: 12
+
+        Text {
+            objectName: "cycleText"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: SessionFormatting.cycleCounterText(counter.currentCycle, counter.totalCycles)
+            color: counter.zen.accent
+            font.pixelSize: 65
+            font.weight: Font.Light
+            font.family: TabularDigitFont.family
+            Accessible.ignored: true
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "REPETAREA CURENTĂ"
+            color: counter.zen.textSecondary
+            font.pixelSize: 15
+            font.weight: Font.Medium
+            font.letterSpacing: 1.0
+            Accessible.ignored: true
+        }
+    }
+}

@@ -1,0 +1,58 @@
+import QtQuick
+import QtQuick.Controls.Material
+import Velamor
+
+// Progress of the current music cycle or gong: a bar and "elapsed / total".
+Item {
+    id: display
+
+    readonly property var zen: Material.theme === Material.Dark
+                               ? ThemePresetNotifier.darkTheme.zen
+                               : ThemePresetNotifier.lightTheme.zen
+    readonly property bool shown: HomeViewModel.progressVisible
+    readonly property real positionMs: PlaybackStateProvider.state.positionMs
+    readonly property real totalMs: PlaybackStateProvider.state.totalDurationMs
+    readonly property real fraction: SessionFormatting.progressFraction(positionMs, totalMs)
+
+    visible: shown
+    implicitWidth: shown ? column.implicitWidth : 0
+    implicitHeight: shown ? column.implicitHeight : 0
+
+    Accessible.role: Accessible.ProgressBar
+    Accessible.name: SessionFormatting.progressLabel(positionMs, totalMs)
+
+    Column {
+        id: column
+        anchors.horizontalCenter: parent.horizontalCenter
+        spacing: display.zen.spacingMd
+
+        Rectangle {
+            objectName: "progressTrack"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 200
+            height: 8
+            radius: 6
+            color: Qt.rgba(display.zen.textSecondary.r, display.zen.textSecondary.g,
+                           display.zen.textSecondary.b, 0.2)
+            Accessible.ignored: true
+
+            Rectangle {
+                objectName: "progressFill"
+                width: parent.width * display.fraction
+                height: parent.height
+                radius: 6
+                color: display.zen.accent
+                visible: width > 0
+            }
+        }
+        Text {
+            objectName: "progressText"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: SessionFormatting.progressText(display.positionMs, display.totalMs)
+            color: display.zen.textSecondary
+            font.pixelSize: 20
+            font.family: TabularDigitFont.family
+            Accessible.ignored: true
+        }
+    }
+}

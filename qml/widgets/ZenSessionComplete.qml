@@ -1,0 +1,111 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Shapes
+import Velamor
+
+// Shown when a session has finished: a check mark that grows in, the summary, and the way back.
+Item {
+    id: view
+
+    readonly property var zen: Material.theme === Material.Dark
+                               ? ThemePresetNotifier.darkTheme.zen
+                               : ThemePresetNotifier.lightTheme.zen
+    // Read once when the view appears; a desktop asking for no animations gets none.
+    property bool reduceMotion: MotionSettings.reduceMotion
+    // Runs 0 -> 1 once per appearance.
+    property real progress: 0
+    readonly property bool shown: HomeViewModel.layout === HomeViewModel.CompleteLayout
+    readonly property int totalCycles: PlaybackStateProvider.state.totalCycles
+    readonly property real totalDurationMs: PlaybackStateProvider.state.totalDurationMs
+
+    visible: shown
+    implicitWidth: shown ? column.implicitWidth : 0
+    implicitHeight: shown ? column.implicitHeight : 0
+
+    Accessible.role: Accessible.Grouping
+    Accessible.name: SessionFormatting.completionLabel(totalCycles, totalDurationMs)
+
+    NumberAnimation {
+        id: controller
+        target: view
+        property: "progress"
+        from: 0
+        to: 1
+        duration: 400
+        easing.type: Easing.OutCubic
+    }
+
+    Component.onCompleted: {
+        if (reduceMotion)
+            controller.duration = 0
+        controller.start()
+    }
+
+    Column {
+        id: column
+        anchors.centerIn: parent
+        spacing: 0
+
+        Rectangle {
+            objectName: "checkCircle"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 80
+            height: 80
+            radius: 40
+            color: view.zen.accent
+            opacity: view.progress
+            scale: view.progress
+            Accessible.ignored: true
+
+            Shape {
+                anchors.centerIn: parent
+                width: 48
+                height: 48
+                ShapePath {
+                    strokeColor: "white"
+                    strokeWidth: 5
+                    fillColor: "transparent"
+                    capStyle: ShapePath.RoundCap
+                    joinStyle: ShapePath.RoundJoin
+                    startX: 10; startY: 25
+                    PathLine { x: 20; y: 35 }
+                    PathLine { x: 38; y: 14 }
+                }
+            }
+        }
+        Item { width: 1; height: 24 }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "Sesiune completă"
+            color: view.zen.textPrimary
+            font.pixelSize: 24
+            font.weight: Font.Bold
+            Accessible.ignored: true
+        }
+        Item { width: 1; height: 8 }
+        Text {
+            objectName: "summaryText"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: SessionFormatting.summaryText(view.totalCycles, view.totalDurationMs)
+            color: view.zen.textSecondary
+            font.pixelSize: 16
+            Accessible.ignored: true
+        }
+        Item { width: 1; height: 32 }
+        Button {
+            objectName: "backButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "Înapoi"
+            font.capitalization: Font.MixedCase
+            highlighted: true
+            implicitWidth: Math.max(120, implicitContentWidth + leftPadding + rightPadding)
+            implicitHeight: Math.max(48, implicitContentHeight + topPadding + bottomPadding)
+            Material.accent: view.zen.accent
+            Material.foreground: "white"
+            Accessible.name: text
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+            onClicked: PlaybackControls.stop()
+        }
+    }
+}
