@@ -3,6 +3,7 @@
 #include "platform/asset_paths.h"
 #include "platform/gst_audio_player.h"
 #include "platform/gst_audio_recorder.h"
+#include "platform/json_preferences_store.h"
 #include "platform/platform_registry.h"
 #include "platform/standard_app_directories.h"
 
@@ -20,7 +21,8 @@ void registerPlatformPlugins(PlatformRegistry& registry) {
         Kind::Directories, [] { return std::make_shared<StandardAppDirectories>(); });
     registry.registerPlugin<AudioRecorder>(Kind::MicrophoneRecorder,
                                            [] { return std::make_shared<GstAudioRecorder>(); });
-    registry.registerNoOp(Kind::PreferencesStore);
+    registry.registerPlugin<PreferencesStore>(Kind::PreferencesStore,
+                                              [] { return JsonPreferencesStore::open(); });
     // Nothing caches artwork in a database here.
     registry.registerNoOp(Kind::SqlDatabase);
     registry.registerNoOp(Kind::WakeLock);

@@ -56,7 +56,8 @@ QCoro::Task<> FakePreferencesStore::remove(const QString& key) {
 // An invalid value removes the key.
 QCoro::Task<> FakePreferencesStore::write(QString key, QVariant value) {
     ++m_writeAttempts;
-    if (m_writesFail)
+    m_writtenKeys.append(key);
+    if (m_writesFail || (!m_failingKey.isNull() && key == m_failingKey))
         throw PlatformError(QStringLiteral("Simulated write failure for \"%1\"").arg(key));
     if (value.isValid())
         m_values.insert(key, value);

@@ -2,13 +2,15 @@
 
 #include "platform/preferences_store.h"
 
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 
 // In-memory preferences store for tests. Values are seeded and inspected as a QVariantMap
 // (strings, bools and integers). A read of a key holding another type throws PlatformError, as
 // the real store does. While writes are set to fail, every write and removal throws
-// PlatformError and leaves the values untouched.
+// PlatformError and leaves the values untouched; a failing key makes only the writes and removals
+// of that key fail.
 class FakePreferencesStore : public PreferencesStore {
 public:
     explicit FakePreferencesStore(QVariantMap values = {});
@@ -27,8 +29,11 @@ public:
     void setValue(const QString& key, const QVariant& value) { m_values.insert(key, value); }
 
     void setWritesFail(bool fail) { m_writesFail = fail; }
+    void setFailingKey(const QString& key) { m_failingKey = key; }
     // Writes and removals asked for so far, failed ones included.
     int writeAttempts() const { return m_writeAttempts; }
+    // Keys of those writes and removals, in the order they were asked for.
+    const QStringList& writtenKeys() const { return m_writtenKeys; }
 
 private:
     QCoro::Task<> write(QString key, QVariant value);
@@ -36,4 +41,6 @@ private:
     QVariantMap m_values;
     bool m_writesFail = false;
     int m_writeAttempts = 0;
+    QString m_failingKey;
+    QStringList m_writtenKeys;
 };

@@ -1,0 +1,75 @@
+#include "preferences_service.h"
+
+#include "platform/preferences_store.h"
+
+#include <chrono>
+#include <exception>
+
+namespace {
+
+const QString cycleDurationKey = QStringLiteral("cycle_duration_seconds");
+const QString repetitionsKey = QStringLiteral("repetitions");
+const QString formulaIdKey = QStringLiteral("formula_id");
+const QString bellEnabledKey = QStringLiteral("bell_enabled");
+const QString thanksgivingKey = QStringLiteral("thanksgiving_formula_enabled");
+const QString silentModeKey = QStringLiteral("silent_mode_enabled");
+const QString isMaleKey = QStringLiteral("is_male");
+const QString keepScreenOnKey = QStringLiteral("keep_screen_on");
+
+} // namespace
+
+PreferencesService::PreferencesService(PreferencesStore& store)
+    : m_store(store) {}
+
+SessionConfig PreferencesService::loadConfig() const {
+    // Seconds too large to be counted in microseconds cannot be a cycle length at all.
+    constexpr qint64 maxSeconds = std::chrono::microseconds::max().count() / 1'000'000;
+    qint64 cycleSeconds = getIntOrNothing(cycleDurationKey).value_or(60);
+    if (cycleSeconds > maxSeconds || cycleSeconds < -maxSeconds)
+        cycleSeconds = 60;
+    return SessionConfig(
+        std::chrono::seconds(cycleSeconds), getIntOrNothing(repetitionsKey).value_or(1),
+        getStringOrNothing(formulaIdKey), getBoolOrNothing(bellEnabledKey).value_or(false),
+        getBoolOrNothing(thanksgivingKey).value_or(false),
+        getBoolOrNothing(silentModeKey).value_or(false), getBoolOrNothing(isMaleKey).value_or(true),
+        getBoolOrNothing(keepScreenOnKey).value_or(false));
+}
+
+QCoro::Task<> PreferencesService::saveConfig(SessionConfig config) {
+    co_await m_store.setInt(cycleDurationKey, config.cycleDurationSeconds());
+    co_await m_store.setInt(repetitionsKey, config.repetitions());
+    if (const std::optional<QString> formulaId = config.formulaId())
+        co_await m_store.setString(formulaIdKey, *formulaId);
+    else
+        co_await m_store.remove(formulaIdKey);
+    co_await m_store.setBool(bellEnabledKey, config.bellEnabled());
+    co_await m_store.setBool(thanksgivingKey, config.thanksgivingFormulaEnabled());
+    co_await m_store.setBool(silentModeKey, config.silentModeEnabled());
+    co_await m_store.setBool(isMaleKey, config.isMale());
+    co_await m_store.setBool(keepScreenOnKey, config.keepScreenOn());
+}
+
+// A failed read, a value of another type included, counts as missing.
+std::optional<qint64> PreferencesService::getIntOrNothing(const QString& key) const {
+    try {
+        return m_store.getInt(key);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<bool> PreferencesService::getBoolOrNothing(const QString& key) const {
+    try {
+        return m_store.getBool(key);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<QString> PreferencesService::getStringOrNothing(const QString& key) const {
+    try {
+        return m_store.getString(key);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "models/session_config.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <optional>
+
+class PreferencesStore;
+
+// Loads and saves the session configuration, one store key per field. Holds the store without
+// owning it and keeps no cache: every load reads the store again.
+class PreferencesService {
+public:
+    explicit PreferencesService(PreferencesStore& store);
+
+    // Missing keys, and values of the wrong type, take the defaults of a fresh configuration.
+    // Values are not validated.
+    SessionConfig loadConfig() const;
+    // Writes all eight keys in a fixed order, each awaited; stops at the first failing write and
+    // rethrows its error, leaving the later keys as they were.
+    QCoro::Task<> saveConfig(SessionConfig config);
+
+private:
+    std::optional<qint64> getIntOrNothing(const QString& key) const;
+    std::optional<bool> getBoolOrNothing(const QString& key) const;
+    std::optional<QString> getStringOrNothing(const QString& key) const;
+
+    PreferencesStore& m_store;
+};
