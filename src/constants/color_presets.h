@@ -1,0 +1,18 @@
+#pragma once
+
+#include "constants/color_preset.h"
+
+#include <QList>
+
+// Every preset, in the order the theme selector shows them.
+const QList<ColorPreset>& colorPresets();
+// The preset used when none has been chosen ("purple").
+const ColorPreset& defaultColorPreset();
+
+// Accent variants derived in HSL; hue and alpha are kept.
+// Soft tint for the light palette: lightness 0.92, saturation 0.6.
+QRgb deriveAccentLight(QRgb color);
+// Soft tint for the dark palette: lightness 0.22, saturation 0.35.
+QRgb deriveAccentLightDark(QRgb color);
+// Accent for the dark palette: 0.2 lighter (at most 0.85) and 15 % less saturated.
+QRgb deriveAccentDark(QRgb color);

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "constants/color_preset.h"
+
+#include <QColor>
+#include <QObject>
+#include <QSizeF>
+#include <QVariant>
+
+#include <array>
+
+// The application's palette: the colours and spacing steps every screen and control draws
+// with. One is built for the light and one for the dark theme from the chosen preset.
+class ZenTheme {
+    Q_GADGET
+    Q_PROPERTY(QColor background READ background CONSTANT)
+    Q_PROPERTY(QColor surface READ surface CONSTANT)
+    Q_PROPERTY(QColor accent READ accent CONSTANT)
+    Q_PROPERTY(QColor accentLight READ accentLight CONSTANT)
+    Q_PROPERTY(QColor onAccent READ onAccent CONSTANT)
+    Q_PROPERTY(QColor textPrimary READ textPrimary CONSTANT)
+    Q_PROPERTY(QColor textSecondary READ textSecondary CONSTANT)
+    Q_PROPERTY(QColor success READ success CONSTANT)
+    Q_PROPERTY(QColor error READ error CONSTANT)
+    Q_PROPERTY(QColor warning READ warning CONSTANT)
+    Q_PROPERTY(QColor chipBackground READ chipBackground CONSTANT)
+    Q_PROPERTY(QColor border READ border CONSTANT)
+    Q_PROPERTY(QColor dragHandle READ dragHandle CONSTANT)
+    Q_PROPERTY(double spacingXs READ spacingXs CONSTANT)
+    Q_PROPERTY(double spacingSm READ spacingSm CONSTANT)
+    Q_PROPERTY(double spacingMd READ spacingMd CONSTANT)
+    Q_PROPERTY(double spacingLg READ spacingLg CONSTANT)
+    Q_PROPERTY(double spacingXl READ spacingXl CONSTANT)
+    Q_PROPERTY(double spacingXxl READ spacingXxl CONSTANT)
+public:
+    enum class Brightness { Light, Dark };
+    Q_ENUM(Brightness)
+
+    // Light palette of the default preset, so that a default-constructed value is usable.
+    ZenTheme();
+
+    static ZenTheme fromPreset(const ColorPreset& preset, Brightness brightness);
+
+    // Field-by-field interpolation towards another palette; anything that is not a ZenTheme
+    // leaves this palette unchanged.
+    Q_INVOKABLE ZenTheme lerp(const QVariant& other, double t) const;
+    ZenTheme lerp(const ZenTheme& other, double t) const;
+
+    // Text grows with windows larger than 340 x 700, by at most 40 %, and never shrinks.
+    static double fontScale(QSizeF windowSize);
+
+    QColor background() const { return m_colors[Background]; }
+    QColor surface() const { return m_colors[Surface]; }
+    QColor accent() const { return m_colors[Accent]; }
+    QColor accentLight() const { return m_colors[AccentLight]; }
+    QColor onAccent() const { return m_colors[OnAccent]; }
+    QColor textPrimary() const { return m_colors[TextPrimary]; }
+    QColor textSecondary() const { return m_colors[TextSecondary]; }
+    QColor success() const { return m_colors[Success]; }
+    QColor error() const { return m_colors[Error]; }
+    QColor warning() const { return m_colors[Warning]; }
+    QColor chipBackground() const { return m_colors[ChipBackground]; }
+    QColor border() const { return m_colors[Border]; }
+    QColor dragHandle() const { return m_colors[DragHandle]; }
+
+    double spacingXs() const { return m_spacing[0]; }
+    double spacingSm() const { return m_spacing[1]; }
+    double spacingMd() const { return m_spacing[2]; }
+    double spacingLg() const { return m_spacing[3]; }
+    double spacingXl() const { return m_spacing[4]; }
+    double spacingXxl() const { return m_spacing[5]; }
+
+    bool operator==(const ZenTheme&) const = default;
+
+private:
+    enum ColorIndex {
+        Background,
+        Surface,
+        Accent,
+        AccentLight,
+        OnAccent,
+        TextPrimary,
+        TextSecondary,
+        Success,
+        Error,
+        Warning,
+        ChipBackground,
+        Border,
+        DragHandle,
+        ColorCount
+    };
+
+    ZenTheme(const std::array<QRgb, ColorCount>& colors, const std::array<double, 6>& spacing);
+
+    std::array<QColor, ColorCount> m_colors;
+    std::array<double, 6> m_spacing{};
+};
