@@ -1,0 +1,139 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Velamor
+
+// Any repetition count from 1 to 49 on a wheel. `finished` carries the chosen count, or
+// undefined when the dialog was cancelled or dismissed.
+Dialog {
+    id: dialog
+
+    property int currentValue: 1
+    // Follows the wheel; starts at the value the dialog opened with.
+    property int pendingValue: currentValue
+    property var choice
+
+    signal finished(var result)
+
+    readonly property var zen: Material.theme === Material.Dark
+                               ? ThemePresetNotifier.darkTheme.zen
+                               : ThemePresetNotifier.lightTheme.zen
+    readonly property int initialValue: currentValue
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    width: Math.min(320, parent ? parent.width - 48 : 320)
+    padding: 24
+    topPadding: 24
+
+    Material.background: zen.surface
+    Material.elevation: 6
+
+    onClosed: finished(choice)
+
+    header: null
+    footer: null
+
+    contentItem: ColumnLayout {
+        spacing: 16
+
+        Text {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            text: "Alege repetările"
+            color: dialog.zen.textPrimary
+            font.pixelSize: 18
+            font.weight: Font.Medium
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
+        }
+
+        Tumbler {
+            id: wheel
+            objectName: "repetitionsWheel"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 200
+            focus: true
+            model: 49
+            visibleItemCount: 5
+            wrap: false
+            Component.onCompleted: currentIndex = dialog.initialValue - 1
+            onCurrentIndexChanged: dialog.pendingValue = currentIndex + 1
+
+            Accessible.role: Accessible.List
+            Accessible.name: SessionFormatting.repetitionsWheelLabel(dialog.initialValue)
+
+            delegate: Text {
+                required property int index
+                text: index + 1
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                color: dialog.zen.textPrimary
+                font.pixelSize: 20
+                font.weight: Tumbler.displacement === 0 ? Font.Medium : Font.Normal
+                opacity: 1.0 - Math.abs(Tumbler.displacement) / (wheel.visibleItemCount / 2)
+                Accessible.role: Accessible.ListItem
+                Accessible.name: text
+            }
+
+            Keys.onUpPressed: currentIndex = Math.max(0, currentIndex - 1)
+            Keys.onDownPressed: currentIndex = Math.min(48, currentIndex + 1)
+            Keys.onReturnPressed: confirm.clicked()
+            Keys.onEnterPressed: confirm.clicked()
+
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                height: parent.height / wheel.visibleItemCount
+                radius: 12
+                color: Qt.rgba(dialog.zen.accent.r, dialog.zen.accent.g, dialog.zen.accent.b, 0.1)
+                z: -1
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 0
+
+            Item { Layout.fillWidth: true }
+            Button {
+                id: cancel
+                objectName: "cancelButton"
+                flat: true
+                text: "Anulează"
+                font.capitalization: Font.MixedCase
+                implicitWidth: Math.max(48, implicitContentWidth + leftPadding + rightPadding)
+                implicitHeight: Math.max(48, implicitContentHeight + topPadding + bottomPadding)
+                Material.foreground: dialog.zen.textPrimary
+                Accessible.name: "Anulează"
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                onClicked: dialog.closeWith(undefined)
+            }
+            Item { Layout.fillWidth: true }
+            Button {
+                id: confirm
+                objectName: "confirmButton"
+                highlighted: true
+                text: "Confirmă"
+                font.capitalization: Font.MixedCase
+                Material.accent: dialog.zen.accent
+                Material.foreground: dialog.zen.onAccent
+                Accessible.name: "Confirmă selecția"
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                onClicked: dialog.closeWith(dialog.pendingValue)
+            }
+            Item { Layout.fillWidth: true }
+        }
+    }
+
+    function closeWith(value) {
+        choice = value
+        close()
+    }
+}

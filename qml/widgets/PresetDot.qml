@@ -1,0 +1,48 @@
+import QtQuick
+import QtQuick.Controls.Material
+import Velamor
+
+// One round swatch of a colour preset; a completed tap emits tapped().
+AbstractButton {
+    id: dot
+
+    required property var preset
+    property real size: 24
+
+    signal tapped()
+
+    readonly property var zen: Material.theme === Material.Dark
+                               ? ThemePresetNotifier.darkTheme.zen
+                               : ThemePresetNotifier.lightTheme.zen
+
+    implicitWidth: size
+    implicitHeight: size
+    padding: 0
+    hoverEnabled: false
+    scale: pressed ? 0.95 : 1.0
+    Behavior on scale { NumberAnimation { duration: 100 } }
+
+    Accessible.role: Accessible.Button
+    Accessible.name: preset.label
+    Accessible.onPressAction: tapped()
+    onClicked: tapped()
+
+    background: null
+    contentItem: Item {
+        Loader {
+            objectName: "swatchPainter"
+            anchors.fill: parent
+            active: dot.preset.isMonochrome
+            sourceComponent: HalfCirclePainter {}
+        }
+        Rectangle {
+            objectName: "swatchCircle"
+            anchors.fill: parent
+            visible: !dot.preset.isMonochrome
+            radius: width / 2
+            color: dot.preset.isDark ? "black" : dot.preset.color
+            border.width: dot.preset.isDark ? 0.5 : 0
+            border.color: dot.zen.border
+        }
+    }
+}

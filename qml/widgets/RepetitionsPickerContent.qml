@@ -1,0 +1,77 @@
+import QtQuick
+import QtQuick.Controls.Material
+import Velamor
+
+// The quick repetition counts in a 4 x 2 grid and a way to any other count.
+Column {
+    id: content
+
+    property int currentValue
+
+    signal selected(int value)
+    signal customTap()
+
+    readonly property var zen: Material.theme === Material.Dark
+                               ? ThemePresetNotifier.darkTheme.zen
+                               : ThemePresetNotifier.lightTheme.zen
+
+    spacing: 16
+
+    Grid {
+        id: grid
+        columns: 4
+        spacing: 12
+        anchors.horizontalCenter: parent.horizontalCenter
+        readonly property real cellWidth: Math.min(72, (content.width - 3 * spacing) / 4)
+
+        Repeater {
+            model: SessionFormatting.repetitionQuickValues
+
+            ZenChoiceChip {
+                required property int modelData
+                required property int index
+                objectName: "repetitionCell" + modelData
+                focus: index === 0
+                width: grid.cellWidth
+                implicitWidth: grid.cellWidth
+                text: modelData
+                selected: modelData === content.currentValue
+                onClicked: content.selected(modelData)
+            }
+        }
+    }
+
+    AbstractButton {
+        id: custom
+        objectName: "customRepetitionsButton"
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(content.width, 4 * grid.cellWidth + 3 * grid.spacing)
+        implicitHeight: 48
+        focusPolicy: Qt.StrongFocus
+        text: "Altă valoare..."
+
+        Accessible.role: Accessible.Button
+        Accessible.name: SessionFormatting.customRepetitionsLabel(content.currentValue)
+        Accessible.onPressAction: clicked()
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
+        onClicked: content.customTap()
+
+        background: Rectangle {
+            radius: 16
+            color: custom.down ? Qt.rgba(content.zen.textSecondary.r, content.zen.textSecondary.g,
+                                         content.zen.textSecondary.b, 0.1) : "transparent"
+            border.width: custom.visualFocus ? 2 : 1.5
+            border.color: Qt.rgba(content.zen.textSecondary.r, content.zen.textSecondary.g,
+                                  content.zen.textSecondary.b, custom.visualFocus ? 1 : 0.4)
+        }
+        contentItem: Text {
+            text: custom.text
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            color: content.zen.textSecondary
+            font.pixelSize: 16
+            Accessible.ignored: true
+        }
+    }
+}

@@ -1,0 +1,134 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Velamor
+
+// A modal panel that slides up from the bottom of the window. It closes by closeWith(), a drag
+// down, a tap outside or Escape; `finished` reports the value it was closed with (undefined
+// when dismissed).
+Popup {
+    id: sheet
+
+    property string title
+    // The content shown under the title.
+    property Component child
+    property var result
+
+    signal finished(var result)
+
+    readonly property var zen: Material.theme === Material.Dark
+                               ? ThemePresetNotifier.darkTheme.zen
+                               : ThemePresetNotifier.lightTheme.zen
+    readonly property Item contentChild: loader.item
+
+    // 0 hidden below the window, 1 fully shown.
+    property real shown: 0
+    property real dragOffset: 0
+
+    function closeWith(value) {
+        result = value
+        close()
+    }
+
+    parent: Overlay.overlay
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    padding: 0
+    x: 0
+    width: parent ? parent.width : 0
+    height: parent ? Math.min(panel.implicitHeight, parent.height) : 0
+    y: parent ? parent.height - height : 0
+    background: null
+
+    enter: Transition { NumberAnimation { property: "shown"; from: 0; to: 1; duration: 250; easing.type: Easing.OutCubic } }
+    exit: Transition { NumberAnimation { property: "shown"; to: 0; duration: 200; easing.type: Easing.InCubic } }
+
+    onClosed: finished(result)
+
+    component DragHandle: Item {
+        implicitWidth: 36
+        implicitHeight: 16
+        Accessible.ignored: true
+        Rectangle {
+            y: 12
+            width: 36
+            height: 4
+            radius: 2
+            color: sheet.zen.dragHandle
+        }
+    }
+
+    contentItem: FocusScope {
+        id: panel
+        focus: true
+        implicitHeight: column.implicitHeight
+        transform: Translate { y: (1 - sheet.shown) * sheet.height + sheet.dragOffset }
+
+        Accessible.role: Accessible.Grouping
+        Accessible.name: sheet.title
+
+        // Top corners rounded, bottom square: a rounded rectangle with its lower half covered.
+        Rectangle {
+            anchors.fill: parent
+            radius: 16
+            color: sheet.zen.surface
+            Rectangle {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: parent.height / 2
+                color: sheet.zen.surface
+            }
+        }
+
+        DragHandler {
+            target: null
+            xAxis.enabled: false
+            onTranslationChanged: sheet.dragOffset = Math.max(0, translation.y)
+            onActiveChanged: {
+                if (active)
+                    return
+                if (sheet.dragOffset > Math.min(120, sheet.height / 3))
+                    sheet.close()
+                else
+                    sheet.dragOffset = 0
+            }
+        }
+
+        Flickable {
+            anchors.fill: parent
+            contentHeight: column.implicitHeight
+            interactive: contentHeight > height
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+
+            Column {
+                id: column
+                width: parent.width
+
+                DragHandle {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                }
+                Item { width: 1; height: 16 }
+                Text {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    text: sheet.title
+                    color: sheet.zen.accent
+                    font.pixelSize: 18
+                    font.weight: Font.Medium
+                    Accessible.ignored: true
+                }
+                Item { width: 1; height: 16 }
+                Loader {
+                    id: loader
+                    x: 16
+                    width: parent.width - 32
+                    focus: true
+                    sourceComponent: sheet.child
+                }
+                Item { width: 1; height: 16 }
+            }
+        }
+    }
+}

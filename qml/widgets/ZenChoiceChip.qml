@@ -1,0 +1,43 @@
+import QtQuick
+import QtQuick.Controls.Material
+import Velamor
+
+// One choice of a picker: accent when selected, a quiet chip otherwise.
+AbstractButton {
+    id: chip
+
+    property bool selected
+
+    readonly property var zen: Material.theme === Material.Dark
+                               ? ThemePresetNotifier.darkTheme.zen
+                               : ThemePresetNotifier.lightTheme.zen
+
+    focusPolicy: Qt.StrongFocus
+    implicitWidth: Math.max(64, label.implicitWidth + 40)
+    implicitHeight: 48
+    padding: 0
+
+    Accessible.role: Accessible.Button
+    Accessible.name: SessionFormatting.chipLabel(text, selected)
+    Accessible.onPressAction: clicked()
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+
+    background: Rectangle {
+        radius: 20
+        color: chip.selected ? chip.zen.accent : chip.zen.chipBackground
+        border.width: chip.visualFocus ? 2 : 0
+        border.color: chip.zen.textSecondary
+        opacity: chip.down ? 0.8 : 1
+    }
+    contentItem: Text {
+        id: label
+        text: chip.text
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        color: chip.selected ? chip.zen.onAccent : chip.zen.textPrimary
+        font.pixelSize: 18
+        font.weight: chip.selected ? Font.Medium : Font.Normal
+        Accessible.ignored: true
+    }
+}

@@ -1,0 +1,30 @@
+import QtQuick
+import QtQuick.Controls.Material
+import Velamor
+
+// Shared press feedback of tiles and round buttons: shrinks while held, acts only on a
+// completed tap (a press that slides off runs nothing), reachable by Tab, Space and Enter.
+AbstractButton {
+    id: control
+
+    readonly property var zen: Material.theme === Material.Dark
+                               ? ThemePresetNotifier.darkTheme.zen
+                               : ThemePresetNotifier.lightTheme.zen
+
+    // A completed tap, from the pointer or the keyboard.
+    signal tapped()
+
+    focusPolicy: Qt.StrongFocus
+    hoverEnabled: false
+    padding: 0
+    background: null
+    scale: pressed ? 0.95 : 1.0
+    Behavior on scale { NumberAnimation { duration: 100 } }
+
+    Accessible.role: Accessible.Button
+    Accessible.onPressAction: tapped()
+
+    onClicked: tapped()
+    Keys.onReturnPressed: tapped()
+    Keys.onEnterPressed: tapped()
+}

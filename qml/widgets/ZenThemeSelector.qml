@@ -1,0 +1,148 @@
+import QtQuick
+import QtQuick.Controls.Material
+import Velamor
+
+// Brush button with the colour-preset palette above it. The palette fades in and out over
+// 400 ms; choosing a preset, the brush button again or a tap anywhere else closes it.
+Item {
+    id: selector
+
+    property bool open: false
+
+    readonly property var zen: Material.theme === Material.Dark
+                               ? ThemePresetNotifier.darkTheme.zen
+                               : ThemePresetNotifier.lightTheme.zen
+
+    implicitWidth: Math.max(card.width, brush.width)
+    implicitHeight: card.height + zen.spacingSm + brush.height
+
+    function _toggle() {
+        HapticFeedback.lightImpact()
+        open = !open
+    }
+
+    function _close() {
+        if (open)
+            open = false
+    }
+
+    function _selectPreset(preset) {
+        HapticFeedback.lightImpact()
+        ThemePresetNotifier.selectPreset(preset)
+        _close()
+    }
+
+    function _contains(item, scenePoint) {
+        const p = item.mapFromItem(null, scenePoint.x, scenePoint.y)
+        return item.contains(p)
+    }
+
+    Rectangle {
+        id: card
+        objectName: "paletteCard"
+
+        anchors.bottom: brush.top
+        anchors.bottomMargin: selector.zen.spacingSm
+        anchors.horizontalCenter: brush.horizontalCenter
+        width: dots.width + 2 * selector.zen.spacingSm
+        height: dots.height + 2 * selector.zen.spacingSm
+        radius: 22
+        color: selector.zen.surface
+        border.width: 0.5
+        border.color: selector.zen.border
+
+        // Soft drop shadow: rings of faint black spreading out below the card. Plain items, so
+        // it shows with every scene-graph backend.
+        Repeater {
+            model: 4
+            Rectangle {
+                required property int index
+                readonly property real spread: index + 1
+                z: -1
+                x: -spread
+                y: -spread + 2
+                width: card.width + 2 * spread
+                height: card.height + 2 * spread
+                radius: card.radius + spread
+                color: "transparent"
+                border.width: 1
+                border.color: Qt.rgba(0, 0, 0, 0.07 - index * 0.015)
+            }
+        }
+
+        // The curve eases out as the palette appears; fading out runs the same curve backwards.
+        opacity: selector.open ? 1 : 0
+        Behavior on opacity {
+            NumberAnimation {
+                duration: 400
+                easing.type: Easing.Bezier
+                easing.bezierCurve: selector.open ? [0.0, 0.0, 0.58, 1.0, 1.0, 1.0]
+                                                  : [0.42, 0.0, 1.0, 1.0, 1.0, 1.0]
+            }
+        }
+        visible: opacity > 0
+        enabled: selector.open
+
+        Column {
+            id: dots
+            anchors.centerIn: parent
+            spacing: 8
+
+            Repeater {
+                model: ThemePresetNotifier.presets
+
+                PresetDot {
+                    required property var modelData
+                    objectName: "presetDot_" + modelData.id
+                    preset: modelData
+                    onTapped: selector._selectPreset(modelData)
+                }
+            }
+        }
+    }
+
+    AbstractButton {
+        id: brush
+        objectName: "brushButton"
+
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        implicitWidth: 36
+        implicitHeight: 36
+        padding: 0
+        hoverEnabled: false
+        scale: pressed ? 0.95 : 1.0
+        Behavior on scale { NumberAnimation { duration: 100 } }
+
+        Accessible.role: Accessible.Button
+        Accessible.name: "Selector culoare temă"
+        Accessible.onPressAction: selector._toggle()
+        onClicked: selector._toggle()
+
+        background: null
+        contentItem: Item {
+            TintedImage {
+                anchors.centerIn: parent
+                width: 20
+                height: 20
+                source: "qrc:/assets/icons/paint.png"
+                color: selector.zen.textSecondary
+            }
+        }
+    }
+
+    // Watches every press in the window without taking it from the control underneath.
+    Item {
+        parent: selector.Window.contentItem
+        anchors.fill: parent
+        z: Number.MAX_VALUE
+
+        PointHandler {
+            onActiveChanged: {
+                if (active && !selector._contains(card, point.scenePosition)
+                        && !selector._contains(brush, point.scenePosition))
+                    selector._close()
+            }
+        }
+    }
+}

@@ -1,0 +1,146 @@
+#include "home_view_model.h"
+
+#include "constants/recording_constants.h"
+#include "models/formulas.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString noFormula = QStringLiteral("+");
+
+bool inPhase(const std::optional<PlaybackState>& state,
+             std::initializer_list<PlaybackPhase> phases) {
+    return state && std::find(phases.begin(), phases.end(), state->phase()) != phases.end();
+}
+
+} // namespace
+
+HomeViewModel::HomeViewModel(Sources sources, QObject* parent)
+    : QObject(parent)
+    , m_sources(std::move(sources)) {}
+
+HomeViewModel::Layout HomeViewModel::layoutFor(const std::optional<PlaybackState>& state) {
+    if (!state || state->phase() == PlaybackPhase::Idle)
+        return IdleLayout;
+    if (state->phase() == PlaybackPhase::Complete)
+        return CompleteLayout;
+    return PlaybackLayout;
+}
+
+bool HomeViewModel::playButtonVisibleFor(const std::optional<PlaybackState>& state) {
+    return !inPhase(state, {PlaybackPhase::Complete});
+}
+
+QString HomeViewModel::playButtonLabelFor(const std::optional<PlaybackState>& state) {
+    if (state && state->isPlaying())
+        return QStringLiteral("Pauză");
+    if (!state || state->phase() == PlaybackPhase::Idle)
+        return QStringLiteral("Pornește binecuvântarea");
+    return QStringLiteral("Continuă");
+}
+
+bool HomeViewModel::stopButtonVisibleFor(const std::optional<PlaybackState>& state) {
+    return inPhase(state, {PlaybackPhase::Formula, PlaybackPhase::Music, PlaybackPhase::Bell});
+}
+
+bool HomeViewModel::cycleCounterVisibleFor(const std::optional<PlaybackState>& state) {
+    return state && !inPhase(state, {PlaybackPhase::Idle, PlaybackPhase::Complete});
+}
+
+bool HomeViewModel::progressVisibleFor(const std::optional<PlaybackState>& state) {
+    return state &&
+           !inPhase(state, {PlaybackPhase::Idle, PlaybackPhase::Complete, PlaybackPhase::Formula});
+}
+
+QString HomeViewModel::formulaStatusHeadingFor(const std::optional<PlaybackState>& state) {
+    if (inPhase(state, {PlaybackPhase::ThanksgivingFormula}))
+        return QStringLiteral("Se redă formula de mulțumire...");
+    return QStringLiteral("Se redă formula...");
+}
+
+HomeViewModel::FormulaPanel
+HomeViewModel::formulaPanelFor(const SessionConfig& config,
+                               const QList<CustomRecording>& recordings) {
+    const std::optional<QString> id = config.formulaId();
+    if (isRecordingId(id)) {
+        QString name = QStringLiteral("Înregistrare");
+        for (const CustomRecording& recording : recordings) {
+            if (recording.id() == *id) {
+                name = recording.name();
+                break;
+            }
+        }
+        return {RecordingFormulaPanel, {}, {}, QStringLiteral("Se redă înregistrarea: ") + name};
+    }
+    const Formula* formula = id ? findFormula(*id) : nullptr;
+    if (!formula)
+        return {};
+    const Formula::Variant& variant = formula->variant(config.isMale());
+    return {TextFormulaPanel, variant.text, variant.duration,
+            QStringLiteral("Textul formulei: ") + variant.title};
+}
+
+HomeViewModel::PlayRequest HomeViewModel::playRequestFor(const SessionConfig& config,
+                                                         const QList<CustomRecording>& recordings) {
+    if (!isRecordingId(config.formulaId()))
+        return {};
+    for (const CustomRecording& recording : recordings) {
+        if (recording.id() == *config.formulaId())
+            return {true, recording};
+    }
+    return {false, std::nullopt};
+}
+
+bool HomeViewModel::isPlaying() const {
+    const std::optional<PlaybackState> state = m_sources.playbackState();
+    return state && state->isPlaying();
+}
+
+QString HomeViewModel::titleLabel() const {
+    return layout() == PlaybackLayout ? QStringLiteral("Velamor - sesiune în desfășurare")
+                                      : QStringLiteral("Velamor - aplicație pentru velamor");
+}
+
+bool HomeViewModel::formulaStatusVisible() const {
+    return inPhase(m_sources.playbackState(),
+                   {PlaybackPhase::Formula, PlaybackPhase::ThanksgivingFormula});
+}
+
+QString HomeViewModel::formulaDisplayValue() const {
+    const SessionConfig config = m_sources.config();
+    return getFormulaDisplayValue(config.formulaId(), config.isMale(), m_sources.recordings());
+}
+
+bool HomeViewModel::formulaDetailsVisible() const {
+    return formulaChosen() && formulaDisplayValue() != noFormula;
+}
+
+bool HomeViewModel::formulaTextVisible() const {
+    return inPhase(m_sources.playbackState(), {PlaybackPhase::Formula}) && formulaDetailsVisible();
+}
+
+qint64 HomeViewModel::formulaDurationMs() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(formulaPanel().duration).count();
+}
+
+void HomeViewModel::handlePlayTap() {
+    const SessionConfig config = m_sources.config();
+    const PlayRequest request = playRequestFor(config, m_sources.recordings());
+    if (!request.start) {
+        m_sources.updateFormula(std::nullopt);
+        return;
+    }
+    m_sources.startSession(config, request.recording);
+}
+
+void HomeViewModel::handlePlayPauseTap() {
+    if (isPlaying())
+        m_sources.pause();
+    else
+        m_sources.resume();
+}
+
+void HomeViewModel::handleStopTap() {
+    m_sources.stop();
+}
