@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -41,18 +43,14 @@ private slots:
         BlessingAudioHandler handler(player);
 
         QList<PlaybackState> published;
-        std::optional<Resources> atCycle1;
-        std::optional<Resources> atCycle49;
+        QList<Resources> perCycle;
         connect(&handler, &BlessingAudioHandler::playbackStateChanged, this,
                 [&](const PlaybackState& state) {
-                    // Measured at the first music step of cycles 1 and 49: the same point of
-                    // the same kind of step, after the output was opened.
+                    // Measured at the start of every music step: the same point of the same
+                    // kind of step, after the output was opened.
                     if (state.phase() == PlaybackPhase::Music &&
                         (published.isEmpty() || published.last().phase() != PlaybackPhase::Music)) {
-                        if (state.currentCycle() == 1 && !atCycle1)
-                            atCycle1 = resources();
-                        if (state.currentCycle() == 49 && !atCycle49)
-                            atCycle49 = resources();
+                        perCycle << resources();
                     }
                     published << state;
                 });
@@ -86,9 +84,22 @@ private slots:
                  << std::pair{PlaybackPhase::Complete, 49};
         QCOMPARE(steps, expected);
 
-        QVERIFY(atCycle1 && atCycle49);
-        QCOMPARE(atCycle49->files, atCycle1->files);
-        QCOMPARE(atCycle49->threads, atCycle1->threads);
+        // A streaming thread of the sound that just ended may still be winding down at a
+        // sample, so each end takes the least of three cycles; a leak persists and shows.
+        QCOMPARE(perCycle.size(), 49);
+        const auto least = [&](qsizetype from, auto member) {
+            qsizetype n = perCycle[from].*member;
+            for (qsizetype i = from; i < from + 3; ++i)
+                n = std::min(n, perCycle[i].*member);
+            return n;
+        };
+        QCOMPARE(least(46, &Resources::files), least(0, &Resources::files));
+        // GLib keeps up to two idle workers of GStreamer's thread pool around, so the thread
+        // count may rise by that much once; a leak would add one or more every cycle.
+        QVERIFY2(least(46, &Resources::threads) <= least(0, &Resources::threads) + 2,
+                 qPrintable(QStringLiteral("threads %1 -> %2")
+                                .arg(least(0, &Resources::threads))
+                                .arg(least(46, &Resources::threads))));
     }
 };
 

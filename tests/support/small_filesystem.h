@@ -29,10 +29,13 @@ public:
     // Takes every free block with a filler file; remove it to make room again.
     bool fill() {
         QFile filler(fillerPath());
-        if (!filler.open(QIODevice::WriteOnly))
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             return false;
-        const QByteArray block(4096, 'f');
-        while (filler.write(block) == block.size() && filler.flush()) {
+        // Smaller and smaller blocks, down to single bytes, until not one more fits.
+        for (qsizetype size = 64 * 1024; size > 0; size /= 2) {
+            const QByteArray block(size, 'f');
+            while (filler.write(block) == size) {
+            }
         }
         return true;
     }
