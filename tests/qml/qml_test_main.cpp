@@ -1,5 +1,7 @@
 #include "app/state_scope.h"
+#include "fake_audio_player.h"
 #include "fake_preferences_store.h"
+#include "services/blessing_audio_handler.h"
 
 #include <QObject>
 #include <QQmlEngine>
@@ -13,6 +15,9 @@ namespace {
 void addTestOverrides(StateScope& scope) {
     scope.overrideWith<PreferencesStore>(QStringLiteral("sharedPreferencesProvider"),
                                          std::make_shared<FakePreferencesStore>());
+    scope.overrideWith<BlessingAudioHandler>(
+        QStringLiteral("audioHandlerProvider"),
+        std::make_shared<BlessingAudioHandler>(std::make_shared<FakeAudioPlayer>()));
 }
 
 } // namespace
