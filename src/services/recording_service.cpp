@@ -31,6 +31,34 @@ const QRegularExpression& recordingFilePattern() {
     return pattern;
 }
 
+// A finished MP4 file carries its index ("moov" box) among its top-level boxes; the recorder
+// writes it last, so a file cut off while recording has none.
+bool hasMp4Index(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return true; // unreadable: not ours to judge
+    const qint64 end = file.size();
+    qint64 offset = 0;
+    while (offset + 8 <= end && file.seek(offset)) {
+        const QByteArray header = file.read(16);
+        if (header.size() < 8)
+            return false;
+        const auto byte = [&](int i) { return quint64(quint8(header[i])); };
+        quint64 size = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+        if (header.mid(4, 4) == "moov")
+            return true;
+        if (size == 1 && header.size() == 16) {
+            size = 0;
+            for (int i = 8; i < 16; ++i)
+                size = size << 8 | byte(i);
+        }
+        if (size < 8 || size > quint64(end - offset))
+            return false;
+        offset += qint64(size);
+    }
+    return false;
+}
+
 } // namespace
 
 RecordingService::RecordingService(std::shared_ptr<AudioRecorder> recorder,
@@ -146,6 +174,31 @@ QCoro::Task<> RecordingService::deleteFile(QString path) {
     else
         AppLog::error(kSource, QStringLiteral("Failed to delete recording file"),
                       file.errorString());
+}
+
+void RecordingService::removeUnfinishedFiles(const QStringList& savedPaths) {
+    QString dir;
+    try {
+        dir = _getRecordingsDir();
+    } catch (const std::exception& e) {
+        AppLog::error(kSource, QStringLiteral("Failed to look for unfinished recordings"),
+                      describe(e));
+        return;
+    }
+    QStringList saved;
+    for (const QString& path : savedPaths)
+        saved << QFileInfo(path).absoluteFilePath();
+    const QStringList names = QDir(dir).entryList({QStringLiteral("*.m4a")}, QDir::Files);
+    for (const QString& name : names) {
+        const QString path = QDir(dir).absoluteFilePath(name);
+        if (!recordingFilePattern().match(name).hasMatch() || saved.contains(path) ||
+            hasMp4Index(path))
+            continue;
+        if (QFile::remove(path))
+            AppLog::info(kSource, QStringLiteral("Removed unfinished recording file: ") + path);
+        else
+            AppLog::error(kSource, QStringLiteral("Failed to delete recording file"), path);
+    }
 }
 
 QCoro::Task<> RecordingService::dispose() {

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -32,6 +33,10 @@ public:
     // Deletes only recording files inside the recordings directory; anything else is refused.
     QCoro::Task<> deleteFile(QString path);
     QCoro::Task<> dispose();
+    // Removes the recording files that a recorder never finished (the process ended while it
+    // was recording) and that no saved recording refers to. Finished files stay even when no
+    // saved recording refers to them: they may belong to a library that could not be read.
+    void removeUnfinishedFiles(const QStringList& savedPaths);
 
     // True when the path names a recording file directly inside the recordings directory,
     // after resolving "..", symbolic links and relative parts.
