@@ -12,7 +12,7 @@ Page {
         ToolButton {
             objectName: "backButton"
             text: "←"
-            font.pixelSize: 22
+            font.pixelSize: 22 * VelamorApp.textScale
             Accessible.name: "Înapoi"
             onClicked: page.StackView.view.pop()
         }

@@ -107,7 +107,7 @@ Page {
                 }
                 Label {
                     text: optionRow.subtitle
-                    font.pixelSize: 14
+                    font.pixelSize: 14 * VelamorApp.textScale
                     color: screen.textSecondary
                     Layout.fillWidth: true
                     wrapMode: Text.WordWrap
@@ -184,7 +184,7 @@ Page {
                 wrapMode: Text.WordWrap
                 text: "Nici o înregistrare. Apasă \"+ Nou\" pentru a înregistra o formulă."
                 font.italic: true
-                font.pixelSize: 14
+                font.pixelSize: 14 * VelamorApp.textScale
                 color: screen.textSecondary
             }
 
@@ -217,7 +217,7 @@ Page {
                         }
                         Label {
                             text: modelData.durationText
-                            font.pixelSize: 14
+                            font.pixelSize: 14 * VelamorApp.textScale
                             color: screen.textSecondary
                         }
                         ToolButton {
@@ -278,7 +278,7 @@ Page {
                     Layout.alignment: Qt.AlignHCenter
                     horizontalAlignment: Text.AlignHCenter
                     text: "Formulele sunt adaptate la genul\ncelui/celei care face binecuvântarea"
-                    font.pixelSize: 13
+                    font.pixelSize: 13 * VelamorApp.textScale
                     color: screen.textSecondary
                 }
             }

@@ -9,9 +9,7 @@ import Velamor
 Item {
     id: screen
 
-    readonly property var zen: Material.theme === Material.Dark
-                               ? ThemePresetNotifier.darkTheme.zen
-                               : ThemePresetNotifier.lightTheme.zen
+    readonly property var zen: VelamorApp.theme.zen
     readonly property var config: SessionConfigNotifier.state
     readonly property bool compact: height < 800
     readonly property real titleLetterSpacing: width < 340 ? 2 : 4
@@ -160,7 +158,7 @@ Item {
         horizontalAlignment: Text.AlignHCenter
         text: "VELAMOR"
         color: screen.zen.textSecondary
-        font.pixelSize: 24
+        font.pixelSize: 24 * VelamorApp.textScale
         font.weight: Font.Medium
         font.letterSpacing: screen.titleLetterSpacing
         lineHeight: 1.4
@@ -334,7 +332,7 @@ Item {
                     wrapMode: Text.WordWrap
                     text: HomeViewModel.formulaStatusHeading
                     color: screen.zen.accent
-                    font.pixelSize: 16
+                    font.pixelSize: 16 * VelamorApp.textScale
                     font.weight: Font.Medium
                 }
                 Text {
@@ -347,7 +345,7 @@ Item {
                     wrapMode: Text.WordWrap
                     text: HomeViewModel.formulaDisplayValue
                     color: screen.zen.textSecondary
-                    font.pixelSize: 21
+                    font.pixelSize: 21 * VelamorApp.textScale
                 }
                 // A new panel for every spoken formula, so each one scrolls from the top.
                 Loader {

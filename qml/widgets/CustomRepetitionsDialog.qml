@@ -16,9 +16,7 @@ Dialog {
 
     signal finished(var result)
 
-    readonly property var zen: Material.theme === Material.Dark
-                               ? ThemePresetNotifier.darkTheme.zen
-                               : ThemePresetNotifier.lightTheme.zen
+    readonly property var zen: VelamorApp.theme.zen
     readonly property int initialValue: currentValue
 
     parent: Overlay.overlay
@@ -46,7 +44,7 @@ Dialog {
             horizontalAlignment: Text.AlignHCenter
             text: "Alege repetările"
             color: dialog.zen.textPrimary
-            font.pixelSize: 18
+            font.pixelSize: 18 * VelamorApp.textScale
             font.weight: Font.Medium
             Accessible.role: Accessible.Heading
             Accessible.name: text
@@ -73,7 +71,7 @@ Dialog {
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 color: dialog.zen.textPrimary
-                font.pixelSize: 20
+                font.pixelSize: 20 * VelamorApp.textScale
                 font.weight: Tumbler.displacement === 0 ? Font.Medium : Font.Normal
                 opacity: 1.0 - Math.abs(Tumbler.displacement) / (wheel.visibleItemCount / 2)
                 Accessible.role: Accessible.ListItem

@@ -11,9 +11,7 @@ AbstractButton {
 
     signal tapped()
 
-    readonly property var zen: Material.theme === Material.Dark
-                               ? ThemePresetNotifier.darkTheme.zen
-                               : ThemePresetNotifier.lightTheme.zen
+    readonly property var zen: VelamorApp.theme.zen
 
     implicitWidth: size
     implicitHeight: size

@@ -27,7 +27,7 @@ Item {
         Label {
             anchors.centerIn: parent
             text: root.icon
-            font.pixelSize: 28
+            font.pixelSize: 28 * VelamorApp.textScale
             color: root.color
         }
     }
@@ -37,7 +37,7 @@ Item {
         anchors.topMargin: 6
         anchors.horizontalCenter: parent.horizontalCenter
         text: root.label
-        font.pixelSize: 12
+        font.pixelSize: 12 * VelamorApp.textScale
         color: root.color
     }
     TapHandler { onTapped: root.tapped() }

@@ -71,7 +71,7 @@ Drawer {
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
                     text: "Înregistrează propria formulă de binecuvântare (maxim " + controller.maximumText + ")."
-                    font.pixelSize: 14
+                    font.pixelSize: 14 * VelamorApp.textScale
                     color: sheet.textSecondary
                 }
                 RowLayout {
@@ -117,7 +117,7 @@ Drawer {
                     Layout.topMargin: 4
                     Layout.alignment: Qt.AlignHCenter
                     text: "Maxim " + controller.remainingText + " rămas"
-                    font.pixelSize: 12
+                    font.pixelSize: 12 * VelamorApp.textScale
                     color: sheet.textSecondary
                 }
                 Row {
@@ -196,7 +196,7 @@ Drawer {
                 Label {
                     Layout.alignment: Qt.AlignRight
                     text: nameField.length + "/50"
-                    font.pixelSize: 12
+                    font.pixelSize: 12 * VelamorApp.textScale
                     color: sheet.textSecondary
                 }
                 RowLayout {
@@ -236,7 +236,7 @@ Drawer {
                 Label {
                     Layout.alignment: Qt.AlignHCenter
                     text: "🎙"
-                    font.pixelSize: 48
+                    font.pixelSize: 48 * VelamorApp.textScale
                     font.strikeout: true
                     color: sheet.errorColor
                 }
@@ -254,7 +254,7 @@ Drawer {
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
                     text: "Permite accesul la microfon din setările telefonului pentru a înregistra formule."
-                    font.pixelSize: 14
+                    font.pixelSize: 14 * VelamorApp.textScale
                     color: sheet.textSecondary
                 }
                 Button {

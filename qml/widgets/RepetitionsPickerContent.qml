@@ -11,9 +11,7 @@ Column {
     signal selected(int value)
     signal customTap()
 
-    readonly property var zen: Material.theme === Material.Dark
-                               ? ThemePresetNotifier.darkTheme.zen
-                               : ThemePresetNotifier.lightTheme.zen
+    readonly property var zen: VelamorApp.theme.zen
 
     spacing: 16
 
@@ -70,7 +68,7 @@ Column {
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             color: content.zen.textSecondary
-            font.pixelSize: 16
+            font.pixelSize: 16 * VelamorApp.textScale
             Accessible.ignored: true
         }
     }

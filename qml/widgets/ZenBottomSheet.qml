@@ -16,9 +16,7 @@ Popup {
 
     signal finished(var result)
 
-    readonly property var zen: Material.theme === Material.Dark
-                               ? ThemePresetNotifier.darkTheme.zen
-                               : ThemePresetNotifier.lightTheme.zen
+    readonly property var zen: VelamorApp.theme.zen
     readonly property Item contentChild: loader.item
 
     // 0 hidden below the window, 1 fully shown.
@@ -115,7 +113,7 @@ Popup {
                     horizontalAlignment: Text.AlignHCenter
                     text: sheet.title
                     color: sheet.zen.accent
-                    font.pixelSize: 18
+                    font.pixelSize: 18 * VelamorApp.textScale
                     font.weight: Font.Medium
                     Accessible.ignored: true
                 }

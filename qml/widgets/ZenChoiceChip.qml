@@ -8,9 +8,7 @@ AbstractButton {
 
     property bool selected
 
-    readonly property var zen: Material.theme === Material.Dark
-                               ? ThemePresetNotifier.darkTheme.zen
-                               : ThemePresetNotifier.lightTheme.zen
+    readonly property var zen: VelamorApp.theme.zen
 
     focusPolicy: Qt.StrongFocus
     implicitWidth: Math.max(64, label.implicitWidth + 40)
@@ -36,7 +34,7 @@ AbstractButton {
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         color: chip.selected ? chip.zen.onAccent : chip.zen.textPrimary
-        font.pixelSize: 18
+        font.pixelSize: 18 * VelamorApp.textScale
         font.weight: chip.selected ? Font.Medium : Font.Normal
         Accessible.ignored: true
     }

@@ -6,9 +6,7 @@ import Velamor
 Item {
     id: counter
 
-    readonly property var zen: Material.theme === Material.Dark
-                               ? ThemePresetNotifier.darkTheme.zen
-                               : ThemePresetNotifier.lightTheme.zen
+    readonly property var zen: VelamorApp.theme.zen
     readonly property bool shown: HomeViewModel.cycleCounterVisible
     readonly property int currentCycle: PlaybackStateProvider.state.currentCycle
     readonly property int totalCycles: PlaybackStateProvider.state.totalCycles
@@ -30,7 +28,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             text: SessionFormatting.cycleCounterText(counter.currentCycle, counter.totalCycles)
             color: counter.zen.accent
-            font.pixelSize: 65
+            font.pixelSize: 65 * VelamorApp.textScale
             font.weight: Font.Light
             font.family: TabularDigitFont.family
             Accessible.ignored: true
@@ -39,7 +37,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "REPETAREA CURENTĂ"
             color: counter.zen.textSecondary
-            font.pixelSize: 15
+            font.pixelSize: 15 * VelamorApp.textScale
             font.weight: Font.Medium
             font.letterSpacing: 1.0
             Accessible.ignored: true

@@ -8,9 +8,7 @@ import Velamor
 Item {
     id: panel
 
-    readonly property var zen: Material.theme === Material.Dark
-                               ? ThemePresetNotifier.darkTheme.zen
-                               : ThemePresetNotifier.lightTheme.zen
+    readonly property var zen: VelamorApp.theme.zen
     readonly property int kind: HomeViewModel.formulaPanelKind
     readonly property real scrollDurationMs: HomeViewModel.formulaDurationMs
 
@@ -126,7 +124,7 @@ Item {
                     wrapMode: Text.WordWrap
                     horizontalAlignment: Text.AlignHCenter
                     font.italic: true
-                    font.pixelSize: 15
+                    font.pixelSize: 15 * VelamorApp.textScale
                     font.letterSpacing: 0.2
                     lineHeight: 1.7
                     color: Qt.rgba(panel.zen.textPrimary.r, panel.zen.textPrimary.g,
@@ -151,7 +149,7 @@ Item {
             wrapMode: Text.WordWrap
             text: "Se redă înregistrarea personală..."
             font.italic: true
-            font.pixelSize: 15
+            font.pixelSize: 15 * VelamorApp.textScale
             color: panel.zen.textSecondary
             Accessible.ignored: true
         }

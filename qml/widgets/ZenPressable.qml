@@ -7,9 +7,7 @@ import Velamor
 AbstractButton {
     id: control
 
-    readonly property var zen: Material.theme === Material.Dark
-                               ? ThemePresetNotifier.darkTheme.zen
-                               : ThemePresetNotifier.lightTheme.zen
+    readonly property var zen: VelamorApp.theme.zen
 
     // A completed tap, from the pointer or the keyboard.
     signal tapped()

@@ -6,9 +6,7 @@ import Velamor
 Item {
     id: display
 
-    readonly property var zen: Material.theme === Material.Dark
-                               ? ThemePresetNotifier.darkTheme.zen
-                               : ThemePresetNotifier.lightTheme.zen
+    readonly property var zen: VelamorApp.theme.zen
     readonly property bool shown: HomeViewModel.progressVisible
     readonly property real positionMs: PlaybackStateProvider.state.positionMs
     readonly property real totalMs: PlaybackStateProvider.state.totalDurationMs
@@ -50,7 +48,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             text: SessionFormatting.progressText(display.positionMs, display.totalMs)
             color: display.zen.textSecondary
-            font.pixelSize: 20
+            font.pixelSize: 20 * VelamorApp.textScale
             font.family: TabularDigitFont.family
             Accessible.ignored: true
         }

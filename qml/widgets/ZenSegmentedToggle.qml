@@ -29,7 +29,7 @@ Rectangle {
                     id: caption
                     anchors.centerIn: parent
                     text: modelData.label
-                    font.pixelSize: 15
+                    font.pixelSize: 15 * VelamorApp.textScale
                     font.weight: Font.Medium
                     color: parent.selected ? "white" : root.Material.secondaryTextColor
                 }

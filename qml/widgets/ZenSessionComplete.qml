@@ -7,9 +7,7 @@ import Velamor
 Item {
     id: view
 
-    readonly property var zen: Material.theme === Material.Dark
-                               ? ThemePresetNotifier.darkTheme.zen
-                               : ThemePresetNotifier.lightTheme.zen
+    readonly property var zen: VelamorApp.theme.zen
     // Read once when the view appears; a desktop asking for no animations gets none.
     property bool reduceMotion: MotionSettings.reduceMotion
     // Runs 0 -> 1 once per appearance.
@@ -78,7 +76,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Sesiune completă"
             color: view.zen.textPrimary
-            font.pixelSize: 24
+            font.pixelSize: 24 * VelamorApp.textScale
             font.weight: Font.Bold
             Accessible.ignored: true
         }
@@ -88,7 +86,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             text: SessionFormatting.summaryText(view.totalCycles, view.totalDurationMs)
             color: view.zen.textSecondary
-            font.pixelSize: 16
+            font.pixelSize: 16 * VelamorApp.textScale
             Accessible.ignored: true
         }
         Item { width: 1; height: 32 }

@@ -9,9 +9,7 @@ Item {
 
     property bool open: false
 
-    readonly property var zen: Material.theme === Material.Dark
-                               ? ThemePresetNotifier.darkTheme.zen
-                               : ThemePresetNotifier.lightTheme.zen
+    readonly property var zen: VelamorApp.theme.zen
 
     implicitWidth: Math.max(card.width, brush.width)
     implicitHeight: card.height + zen.spacingSm + brush.height

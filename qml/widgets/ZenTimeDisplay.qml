@@ -37,7 +37,7 @@ ZenPressable {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "APASĂ PENTRU A SCHIMBA"
             color: tile.zen.textSecondary
-            font.pixelSize: 12
+            font.pixelSize: 12 * VelamorApp.textScale
             Accessible.ignored: true
         }
     }

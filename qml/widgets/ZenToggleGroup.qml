@@ -10,9 +10,7 @@ Rectangle {
 
     property list<ZenToggleItem> items
 
-    readonly property var zen: Material.theme === Material.Dark
-                               ? ThemePresetNotifier.darkTheme.zen
-                               : ThemePresetNotifier.lightTheme.zen
+    readonly property var zen: VelamorApp.theme.zen
 
     implicitWidth: 320
     implicitHeight: rows.implicitHeight
@@ -72,7 +70,7 @@ Rectangle {
                             Layout.fillWidth: true
                             text: entry.modelData.label
                             color: group.zen.textSecondary
-                            font.pixelSize: 16
+                            font.pixelSize: 16 * VelamorApp.textScale
                             font.weight: Font.Medium
                             elide: Text.ElideRight
                             maximumLineCount: 1

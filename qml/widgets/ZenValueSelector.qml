@@ -42,7 +42,7 @@ ZenPressable {
             anchors.horizontalCenter: parent.horizontalCenter
             text: tile.label
             color: tile.zen.textSecondary
-            font.pixelSize: 14
+            font.pixelSize: 14 * VelamorApp.textScale
             scale: Math.min(1, parent.width / Math.max(1, implicitWidth))
             Accessible.ignored: true
         }

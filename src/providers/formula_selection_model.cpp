@@ -5,6 +5,7 @@
 #include "models/formulas.h"
 #include "providers/recordings_notifier.h"
 #include "providers/session_config_notifier.h"
+#include "providers/session_provider.h"
 
 #include <QVariantMap>
 

@@ -7,6 +7,7 @@
 #include "platform/preferences_store.h"
 #include "providers/recording_provider.h"
 #include "providers/session_config_notifier.h"
+#include "providers/session_provider.h"
 #include "services/recording_service.h"
 
 #include <QJSEngine>

@@ -130,9 +130,12 @@ Item {
 
         function test_compactSizes() {
             const home = createTemporaryObject(homeComponent, root)
-            compare(findChild(home, "playButton").size, 100)
+            root.height = 900
+            compare(home.playButtonSize, 100)
+            compare(home.stopButtonSize, 56)
             root.height = 700
-            compare(findChild(home, "playButton").size, 80)
+            compare(home.playButtonSize, 80)
+            compare(home.stopButtonSize, 48)
             root.width = 320
             compare(findChild(home, "title").font.letterSpacing, 2)
             root.width = 450

@@ -175,7 +175,7 @@ Item {
             verify(!findChild(dot("dark"), "swatchPainter").active)
             compare(darkCircle.color, Qt.color("black"))
             compare(darkCircle.border.width, 0.5)
-            compare(darkCircle.border.color, ThemePresetNotifier.lightTheme.zen.border)
+            compare(darkCircle.border.color, VelamorApp.theme.zen.border)
 
             const goldCircle = findChild(dot("gold"), "swatchCircle")
             compare(goldCircle.color, Qt.color("#d4920b"))

@@ -2,11 +2,14 @@
 #include "fake_app_directories.h"
 #include "fake_audio_recorder.h"
 #include "fake_preferences_store.h"
+#include "fake_wake_lock.h"
 #include "log_capture.h"
 
 #include "app/state_scope.h"
+#include "platform/platform_registry.h"
 #include "providers/recordings_notifier.h"
 #include "providers/session_config_notifier.h"
+#include "providers/session_provider.h"
 #include "services/recording_service.h"
 
 #include <QFile>
@@ -72,6 +75,12 @@ class TstRecordingsNotifier : public QObject {
     }
 
 private slots:
+    void initTestCase() {
+        // Clearing the formula goes through the session settings, which hold the wake lock.
+        PlatformRegistry::instance().registerPlugin<WakeLock>(
+            PlatformRegistry::Kind::WakeLock, [] { return std::make_shared<FakeWakeLock>(); });
+    }
+
     void init() {
         store = std::make_shared<FakePreferencesStore>();
         recorder = std::make_shared<FakeAudioRecorder>();
