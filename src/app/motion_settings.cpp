@@ -14,4 +14,6 @@ MotionSettings::MotionSettings(std::unique_ptr<DesktopSettings> settings, QObjec
 
 MotionSettings::~MotionSettings() = default;
 
-bool MotionSettings::reduceMotion() const { return !m_settings->animationsEnabled(); }
+bool MotionSettings::reduceMotion() const {
+    return !m_settings->animationsEnabled();
+}

@@ -1,10 +1,24 @@
 #include "velamor_main.h"
 
+#include "startup.h"
+#include "state_scope.h"
+
+#include "platform/platform_registry.h"
+#include "services/blessing_audio_handler.h"
+
+#include <QCoreApplication>
 #include <QQmlApplicationEngine>
+#include <QTextStream>
 #include <QUrl>
 
 QCoro::Task<> velamorMain(QQmlApplicationEngine& engine) {
+    static QTextStream out(stdout);
+    Startup startup(PlatformRegistry::instance(), &BlessingAudioHandler::instance, out);
+    std::unique_ptr<StateScope> scope = co_await startup.run();
+    // The scope lives as long as the application.
+    StateScope* root = scope.release();
+    root->setParent(QCoreApplication::instance());
+    StateScope::setRoot(root);
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.load(QUrl(QStringLiteral("qrc:/Velamor/Main.qml")));
-    co_return;
 }

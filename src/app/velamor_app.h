@@ -1,0 +1,63 @@
+#pragma once
+
+#include "theme/app_theme.h"
+
+#include <QObject>
+#include <QSizeF>
+#include <QVariantAnimation>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+class DesktopSettings;
+class ThemePresetNotifier;
+class QJSEngine;
+class QQmlEngine;
+
+// The application shell behind the root view: which theme is in effect (the preset's dark flag,
+// else the desktop's preference), the palette animation between themes, and the text scale for
+// the current window.
+class VelamorApp : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(AppTheme theme READ theme NOTIFY themeChanged)
+    Q_PROPERTY(bool isDark READ isDark NOTIFY themeChanged)
+    Q_PROPERTY(double textScale READ textScale NOTIFY textScaleChanged)
+    Q_PROPERTY(bool reduceMotion READ reduceMotion NOTIFY reduceMotionChanged)
+    Q_PROPERTY(QSizeF windowSize READ windowSize WRITE setWindowSize NOTIFY windowSizeChanged)
+public:
+    static constexpr int themeAnimationMs = 200;
+
+    VelamorApp(ThemePresetNotifier& themes, std::unique_ptr<DesktopSettings> desktop,
+               double systemTextScale);
+    ~VelamorApp() override;
+
+    static VelamorApp* create(QQmlEngine*, QJSEngine*);
+
+    AppTheme theme() const { return m_theme; }
+    bool isDark() const { return m_theme.isDark(); }
+    double textScale() const;
+    bool reduceMotion() const;
+    QSizeF windowSize() const { return m_windowSize; }
+    void setWindowSize(QSizeF size);
+
+signals:
+    void themeChanged();
+    void textScaleChanged();
+    void reduceMotionChanged();
+    void windowSizeChanged();
+
+private:
+    AppTheme targetTheme() const;
+    void retarget();
+
+    ThemePresetNotifier& m_themes;
+    std::unique_ptr<DesktopSettings> m_desktop;
+    double m_systemTextScale;
+    QSizeF m_windowSize;
+    AppTheme m_theme;
+    AppTheme m_from;
+    AppTheme m_to;
+    QVariantAnimation m_animation;
+};
