@@ -100,9 +100,11 @@ struct GstAudioPlayer::PendingLoad {
 
 namespace {
 
-// The awaiter may be copied by the compiler; the state it waits on is shared.
+// Trivially copyable on purpose: the compiler may copy the awaiter, and a temporary with a
+// destructor in a co_await expression is not handled reliably by GCC 12. The awaiting frame
+// keeps the shared state alive.
 template <class Pending> struct Settled {
-    std::shared_ptr<Pending> pending;
+    Pending* pending;
     bool await_ready() const noexcept { return pending->settled; }
     void await_suspend(std::coroutine_handle<> handle) const noexcept { pending->waiter = handle; }
     void await_resume() const {
@@ -216,7 +218,7 @@ QCoro::Task<std::optional<std::chrono::microseconds>> GstAudioPlayer::load(QStri
         settleLoad(QStringLiteral("Cannot open %1").arg(path));
         setState({false, ProcessingState::Idle});
     }
-    co_await Settled<PendingLoad>{pending};
+    co_await Settled<PendingLoad>{pending.get()};
     co_return m_duration;
 }
 
