@@ -100,6 +100,13 @@ private slots:
         synth("tone_1s.mp3", 1.0, 0.5);
         synth("tone_300ms.mp3", 0.3, 0.5);
         synth("tone_600ms.wav", 0.6, 0.25, 1);
+        // A recording as the microphone recorder writes it: AAC in MP4.
+        QCOMPARE(QProcess::execute("gst-launch-1.0",
+                                   {"-q", "audiotestsrc", "num-buffers=50", "samplesperbuffer=441",
+                                    "!", "audio/x-raw,rate=44100,channels=1", "!", "voaacenc",
+                                    "bitrate=128000", "!", "mp4mux", "!", "filesink",
+                                    "location=" + file("recording_500ms.m4a")}),
+                 0);
         write("corrupt.mp3", QByteArray(40000, '\x5a'));
         write("empty.mp3", {});
         write("notes.txt", "not audio at all\n");
@@ -177,7 +184,8 @@ private slots:
     void consecutiveSoundsBothPlayFully() {
         GstAudioPlayer player(m_dir.path(), kHeadless);
         Observer seen(player);
-        for (const QString name : {"tone_1s.mp3", "tone_600ms.wav", "tone_300ms.mp3"}) {
+        for (const QString name :
+             {"tone_1s.mp3", "tone_600ms.wav", "recording_500ms.m4a", "tone_300ms.mp3"}) {
             const auto length = awaitTask(player.setFilePath(file(name)));
             QVERIFY(length);
             seen.positions.clear();
