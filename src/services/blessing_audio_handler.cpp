@@ -271,48 +271,33 @@ QCoro::Task<> BlessingAudioHandler::_onMusicComplete() {
 QCoro::Task<> BlessingAudioHandler::_playBell() {
     if (!m_config)
         co_return;
-    const quint64 generation = m_generation;
-    try {
-        _listenForCompletion([this] {
+    co_await _ringBell(
+        [this] {
             ++m_currentCycle;
             launch(_startCycle());
-        });
-        co_await m_player->setAsset(bellAsset);
-        if (_superseded(generation))
-            co_return;
-        co_await m_player->setVolume(1.0);
-        if (_superseded(generation))
-            co_return;
-
-        m_currentPhase = PlaybackPhase::Bell;
-        m_bellPosition = m_cycleDuration;
-        m_totalDuration = m_cycleDuration;
-        _emitState({.phase = PlaybackPhase::Bell, .isPlaying = true});
-
-        co_await m_player->play();
-        if (_superseded(generation))
-            co_return;
-        AppLog::info(source, QStringLiteral("Playing bell"));
-    } catch (const std::exception& error) {
-        if (_superseded(generation))
-            co_return;
-        AppLog::error(source, QStringLiteral("Failed to play bell"), errorText(error));
-        _emitError(QStringLiteral("Failed to play bell: ") + errorText(error));
-    }
+        },
+        QStringLiteral("bell"));
 }
 
 QCoro::Task<> BlessingAudioHandler::_playBellAfterLastCycle() {
     if (!m_config)
         co_return;
-    const quint64 generation = m_generation;
-    try {
-        const bool thanksgiving = m_config->thanksgivingFormulaEnabled();
-        _listenForCompletion([this, thanksgiving] {
+    const bool thanksgiving = m_config->thanksgivingFormulaEnabled();
+    co_await _ringBell(
+        [this, thanksgiving] {
             if (thanksgiving)
                 launch(_playThanksgivingFormula());
             else
                 launch(_transitionToComplete());
-        });
+        },
+        QStringLiteral("bell after last cycle"));
+}
+
+// The gong shows as a full cycle; only what follows it and the wording differ by caller.
+QCoro::Task<> BlessingAudioHandler::_ringBell(std::function<void()> onComplete, QString what) {
+    const quint64 generation = m_generation;
+    try {
+        _listenForCompletion(std::move(onComplete));
         co_await m_player->setAsset(bellAsset);
         if (_superseded(generation))
             co_return;
@@ -328,13 +313,13 @@ QCoro::Task<> BlessingAudioHandler::_playBellAfterLastCycle() {
         co_await m_player->play();
         if (_superseded(generation))
             co_return;
-        AppLog::info(source, QStringLiteral("Playing bell after last cycle"));
+        AppLog::info(source, QStringLiteral("Playing ") + what);
     } catch (const std::exception& error) {
         if (_superseded(generation))
             co_return;
-        AppLog::error(source, QStringLiteral("Failed to play bell after last cycle"),
-                      errorText(error));
-        _emitError(QStringLiteral("Failed to play bell after last cycle: ") + errorText(error));
+        AppLog::error(source, QStringLiteral("Failed to play ") + what, errorText(error));
+        _emitError(QStringLiteral("Failed to play ") + what + QStringLiteral(": ") +
+                   errorText(error));
     }
 }
 

@@ -58,6 +58,7 @@ private:
     QCoro::Task<> _onMusicComplete();
     QCoro::Task<> _playBell();
     QCoro::Task<> _playBellAfterLastCycle();
+    QCoro::Task<> _ringBell(std::function<void()> onComplete, QString what);
     QCoro::Task<> _playThanksgivingFormula();
     QCoro::Task<> _transitionToComplete();
 
