@@ -57,6 +57,7 @@ Page {
                 text: "←"
                 Material.foreground: screen.accent
                 Accessible.name: "Înapoi"
+                Accessible.onPressAction: clicked()
                 onClicked: { if (screen.StackView.view) screen.StackView.view.pop() }
             }
             Label {
@@ -87,6 +88,7 @@ Page {
         rightPadding: 0
         Accessible.role: Accessible.Button
         Accessible.name: accessibleLabel
+        Accessible.onPressAction: clicked()
         contentItem: RowLayout {
             spacing: 12
             ZenRadio {
@@ -104,6 +106,7 @@ Page {
                     color: screen.textPrimary
                     Layout.fillWidth: true
                     wrapMode: Text.WordWrap
+                    Accessible.ignored: true
                 }
                 Label {
                     text: optionRow.subtitle
@@ -111,6 +114,7 @@ Page {
                     color: screen.textSecondary
                     Layout.fillWidth: true
                     wrapMode: Text.WordWrap
+                    Accessible.ignored: true
                 }
             }
         }
@@ -138,7 +142,12 @@ Page {
                         subtitle: modelData.subtitle
                         marked: modelData.selected
                         accessibleLabel: modelData.accessibleName
-                        onClicked: { selection.choose(modelData.id); screen.close() }
+                        // Choosing rebuilds the list and with it this row: keep the page first.
+                        onClicked: {
+                            const page = screen
+                            selection.choose(modelData.id)
+                            page.close()
+                        }
                     }
                     Divider {}
                 }
@@ -167,8 +176,8 @@ Page {
                         id: chipRow
                         anchors.centerIn: parent
                         spacing: 4
-                        Label { text: "+"; font.pixelSize: 16; color: screen.accent }
-                        Label { text: "Nou"; font.pixelSize: 14; font.weight: Font.Medium; color: screen.accent }
+                        Label { text: "+"; font.pixelSize: 16; color: screen.accent; Accessible.ignored: true }
+                        Label { text: "Nou"; font.pixelSize: 14; font.weight: Font.Medium; color: screen.accent; Accessible.ignored: true }
                     }
                     TapHandler { onTapped: screen.showRecordingDialog() }
                 }
@@ -200,7 +209,12 @@ Page {
                     rightPadding: 0
                     Accessible.role: Accessible.Button
                     Accessible.name: modelData.accessibleName
-                    onClicked: { selection.choose(modelData.id); screen.close() }
+                    Accessible.onPressAction: clicked()
+                    onClicked: {
+                        const page = screen
+                        selection.choose(modelData.id)
+                        page.close()
+                    }
                     contentItem: RowLayout {
                         spacing: 12
                         ZenRadio {
@@ -228,6 +242,7 @@ Page {
                             implicitHeight: 40
                             Material.foreground: screen.textSecondary
                             Accessible.name: "Opțiuni"
+                            Accessible.onPressAction: clicked()
                             onClicked: menu.open()
                             Menu {
                                 id: menu

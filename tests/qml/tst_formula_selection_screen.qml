@@ -17,6 +17,15 @@ TestCase {
         FormulaSelectionScreen { width: 450; height: 1700 }
     }
 
+    Component {
+        id: stackComponent
+        StackView {
+            width: 450
+            height: 1700
+            initialItem: Item {}
+        }
+    }
+
 
     function optionIds(model) {
         return model.options.map(function (o) { return o.id })
@@ -90,5 +99,41 @@ TestCase {
         model.deleteRecording(id)
         tryCompare(model, "canAddMore", true)
         compare(selectedIds(model), [""]) // deleting the chosen recording clears the formula
+    }
+
+    // A tap and a screen reader's press must both choose and close the page, including when the
+    // choice rebuilds the very row that was pressed.
+    function test_d_choosing_or_going_back_closes_the_screen_data() {
+        return [
+            { tag: "formula, tap", target: "option_formula1", accessible: false, chosen: "formula1" },
+            { tag: "formula, accessible press", target: "option_formula2", accessible: true, chosen: "formula2" },
+            { tag: "no formula, tap", target: "option_none", accessible: false, chosen: "" },
+            { tag: "no formula, accessible press", target: "option_none", accessible: true, chosen: "" },
+            { tag: "recording, tap", target: "recording", accessible: false, chosen: "recording" },
+            { tag: "recording, accessible press", target: "recording", accessible: true, chosen: "recording" },
+            { tag: "back arrow, tap", target: "backButton", accessible: false, chosen: "formula3" },
+            { tag: "back arrow, accessible press", target: "backButton", accessible: true, chosen: "formula3" },
+        ]
+    }
+    function test_d_choosing_or_going_back_closes_the_screen(data) {
+        var model = createTemporaryQmlObject("import Velamor; FormulaSelectionModel {}", testCase)
+        verify(model.recordings.length > 0)
+        model.choose("formula3")
+        var recordingId = model.recordings[0].id
+        var stack = createTemporaryObject(stackComponent, testCase)
+        var screen = stack.push(screenComponent)
+        tryCompare(stack, "busy", false)
+        compare(stack.depth, 2)
+
+        var name = data.target === "recording" ? "recording_" + recordingId : data.target
+        var target = findChild(screen, name)
+        verify(target, name)
+        if (data.accessible)
+            target.Accessible.pressAction()
+        else
+            mouseClick(target)
+
+        tryCompare(stack, "depth", 1)
+        compare(selectedIds(model), [data.chosen === "recording" ? recordingId : data.chosen])
     }
 }

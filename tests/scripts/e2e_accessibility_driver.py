@@ -1,0 +1,302 @@
+"""Drives a running velamor through its accessibility tree only, the way a screen reader user
+would: it finds controls by their Romanian labels and runs their accessible actions.
+
+Started by test_e2e_accessibility, which provides the display, the buses and the sound server.
+Usage: e2e_accessibility_driver.py <preferences.json> <second-instance command...>
+"""
+
+import json
+import re
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import Atspi, Gio, GLib
+
+# Generous: the machine may be busy compiling while this runs.
+UI_TIMEOUT = 30
+SESSION_TIMEOUT = 300
+
+HOME_HEADING = "Velamor - aplicație pentru velamor"
+SESSION_HEADING = "Velamor - sesiune în desfășurare"
+START = "Pornește binecuvântarea"
+PAUSE = "Pauză"
+RESUME = "Continuă"
+NO_FORMULA = "Fără formulă, Doar muzica de binecuvântare"
+COMPLETE = "Sesiune completă. 2 repetări de 45s finalizate."
+
+
+class Failure(Exception):
+    pass
+
+
+def log(message):
+    print(f"[{time.strftime('%H:%M:%S')}] {message}", flush=True)
+
+
+def application():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is not None and app.name == "velamor":
+            # Labels change under us all the time; never answer from a stale cache.
+            app.set_cache_mask(Atspi.Cache.NONE)
+            return app
+    return None
+
+
+def nodes(root):
+    """Every node under root that is on screen, depth first."""
+    stack = [root]
+    while stack:
+        node = stack.pop()
+        if node is None:
+            continue
+        try:
+            if node is not root and not node.getState().contains(pyatspi.STATE_SHOWING):
+                continue
+            yield node
+            stack.extend(reversed([node.getChildAtIndex(i) for i in range(node.childCount)]))
+        except GLib.GError:
+            # A node that went away while we walked the tree.
+            continue
+
+
+def labels():
+    app = application()
+    return [] if app is None else [n.name for n in nodes(app) if n is not None and n.name]
+
+
+def find(match):
+    app = application()
+    if app is None:
+        return None
+    for node in nodes(app):
+        try:
+            if node is not None and match(node.name or ""):
+                return node
+        except GLib.GError:
+            continue
+    return None
+
+
+def wait_for(description, match, timeout=UI_TIMEOUT):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        node = find(match)
+        if node is not None:
+            return node
+        time.sleep(0.2)
+    raise Failure(f"timed out after {timeout}s waiting for {description}; on screen: {labels()}")
+
+
+def wait_for_name(name, timeout=UI_TIMEOUT):
+    return wait_for(repr(name), lambda n: n == name, timeout)
+
+
+def wait_gone(name, timeout=UI_TIMEOUT):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if find(lambda n: n == name) is None:
+            return
+        time.sleep(0.2)
+    raise Failure(f"{name!r} still on screen after {timeout}s")
+
+
+def act(name, action="Press", match=None):
+    node = wait_for_name(name) if match is None else wait_for(name, match)
+    actions = node.queryAction()
+    names = [actions.getName(i) for i in range(actions.nActions)]
+    if action not in names:
+        raise Failure(f"{node.name!r} ({node.getRoleName()}) offers {names}, not {action}")
+    log(f"{action}: {node.name}")
+    if not actions.doAction(names.index(action)):
+        raise Failure(f"{action} on {node.name!r} was refused")
+
+
+def mpris_status():
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    reply = bus.call_sync("org.mpris.MediaPlayer2.velamor", "/org/mpris/MediaPlayer2",
+                          "org.freedesktop.DBus.Properties", "Get",
+                          GLib.Variant("(ss)", ("org.mpris.MediaPlayer2.Player",
+                                                "PlaybackStatus")),
+                          GLib.VariantType("(v)"), Gio.DBusCallFlags.NONE, 5000, None)
+    return reply.unpack()[0]
+
+
+def wait_mpris(expected):
+    deadline = time.monotonic() + UI_TIMEOUT
+    status = None
+    while time.monotonic() < deadline:
+        status = mpris_status()
+        if status == expected:
+            return
+        time.sleep(0.2)
+    raise Failure(f"media session reports {status!r}, expected {expected!r}")
+
+
+def elapsed_seconds():
+    node = wait_for("the progress display", lambda n: n.startswith("Timp scurs: "))
+    match = re.fullmatch(r"Timp scurs: (\d+):(\d\d)\. Timp total: (\d+:\d\d)\.", node.name)
+    if not match:
+        raise Failure(f"unexpected progress label {node.name!r}")
+    return int(match.group(1)) * 60 + int(match.group(2)), match.group(3)
+
+
+def wait_elapsed_at_least(seconds, timeout=UI_TIMEOUT):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if elapsed_seconds()[0] >= seconds:
+            return
+        time.sleep(0.2)
+    raise Failure(f"the music did not reach {seconds}s within {timeout}s")
+
+
+def audio_reaches_sound_server():
+    deadline = time.monotonic() + UI_TIMEOUT
+    while time.monotonic() < deadline:
+        out = subprocess.run(["pactl", "list", "short", "sink-inputs"], capture_output=True,
+                             text=True, check=False).stdout
+        if out.strip():
+            return
+        time.sleep(0.2)
+    raise Failure("no stream reached the sound server while the music played")
+
+
+def configure():
+    wait_for_name(HOME_HEADING, timeout=60)
+    for name in ("Durata curentă: 1 min. Apasă pentru a schimba.",
+                 "REPETĂRI: 1×. Apasă pentru a schimba.",
+                 "FORMULĂ SPECIALĂ: +. Apasă pentru a schimba.",
+                 "Gong: dezactivat. Apasă pentru a comuta.",
+                 "Muzică de fundal: activat. Apasă pentru a comuta.",
+                 "Formulă de mulțumire: dezactivat. Apasă pentru a comuta.",
+                 START):
+        wait_for_name(name)
+
+    # The back arrow leaves the formula screen without a change.
+    act("FORMULĂ SPECIALĂ: +. Apasă pentru a schimba.")
+    wait_for_name(NO_FORMULA + ", selectat")
+    act("Înapoi")
+    wait_gone(NO_FORMULA + ", selectat")
+    wait_for_name("FORMULĂ SPECIALĂ: +. Apasă pentru a schimba.")
+
+    # A catalogue formula, then back to none: both choices close the screen.
+    act("FORMULĂ SPECIALĂ: +. Apasă pentru a schimba.")
+    act("Dumnezeu Tatăl, …", match=lambda n: n.startswith("Dumnezeu Tatăl, "))
+    formula_tile = wait_for("the formula tile showing a formula",
+                            lambda n: n.startswith("FORMULĂ SPECIALĂ: ") and ": +." not in n)
+    log(f"formula chosen: {formula_tile.name}")
+    act(formula_tile.name)
+    wait_for("the chosen formula marked",
+             lambda n: n.startswith("Dumnezeu Tatăl, ") and n.endswith(", selectat"))
+    act(NO_FORMULA)
+    wait_gone(NO_FORMULA)
+    wait_for_name("FORMULĂ SPECIALĂ: +. Apasă pentru a schimba.")
+
+    act("Durata curentă: 1 min. Apasă pentru a schimba.")
+    wait_for_name("Alege durata")
+    act("45 sec")
+    wait_for_name("Durata curentă: 45 sec. Apasă pentru a schimba.")
+    wait_gone("Alege durata")
+
+    act("REPETĂRI: 1×. Apasă pentru a schimba.")
+    wait_for_name("Repetări")
+    act("2")
+    wait_for_name("REPETĂRI: 2×. Apasă pentru a schimba.")
+    wait_gone("Repetări")
+
+    act("Gong: dezactivat. Apasă pentru a comuta.", action="Toggle")
+    gong = wait_for_name("Gong: activat. Apasă pentru a comuta.")
+    if not gong.getState().contains(pyatspi.STATE_CHECKED):
+        raise Failure("the gong row is labelled on but not reported as checked")
+
+
+def second_instance_exits(command):
+    log("starting a second instance")
+    try:
+        result = subprocess.run(command, capture_output=True, text=True, timeout=UI_TIMEOUT,
+                                check=False)
+    except subprocess.TimeoutExpired as e:
+        raise Failure("a second instance kept running next to the first") from e
+    if result.returncode != 0:
+        raise Failure(f"a second instance exited with {result.returncode}: {result.stderr}")
+    if application() is None:
+        raise Failure("the first instance is gone after a second one was started")
+
+
+def run_session():
+    act(START)
+    wait_for_name(SESSION_HEADING)
+    wait_for_name("Repetarea curentă 1 din 2")
+    _, total = elapsed_seconds()
+    if total != "0:45":
+        raise Failure(f"the music cycle lasts {total}, expected 0:45")
+    audio_reaches_sound_server()
+    wait_mpris("Playing")
+
+    wait_elapsed_at_least(2)
+    act(PAUSE)
+    wait_for_name(RESUME)
+    wait_mpris("Paused")
+    held, _ = elapsed_seconds()
+    time.sleep(3)
+    if elapsed_seconds()[0] > held + 1:
+        raise Failure("the music went on while paused")
+
+    act(RESUME)
+    wait_for_name(PAUSE)
+    wait_mpris("Playing")
+    wait_elapsed_at_least(held + 2)
+
+    wait_for_name("Repetarea curentă 2 din 2", timeout=SESSION_TIMEOUT)
+    log("second cycle")
+    wait_for_name(COMPLETE, timeout=SESSION_TIMEOUT)
+    log("session complete")
+    for name in (START, PAUSE, RESUME, "Oprește"):
+        if find(lambda n, name=name: n == name) is not None:
+            raise Failure(f"{name!r} is still offered after the session completed")
+
+
+def check_preferences(path):
+    with open(path, encoding="utf-8") as f:
+        stored = json.load(f)
+    expected = {
+        "cycle_duration_seconds": 45,
+        "repetitions": 2,
+        "bell_enabled": True,
+        "silent_mode_enabled": False,
+        "thanksgiving_formula_enabled": False,
+        "is_male": True,
+        "keep_screen_on": False,
+    }
+    wrong = {k: stored.get(k) for k, v in expected.items() if stored.get(k) != v}
+    if wrong:
+        raise Failure(f"preferences hold {wrong}, expected {expected}")
+    if "formula_id" in stored:
+        raise Failure(f"no formula was chosen, yet formula_id is {stored['formula_id']!r}")
+
+
+def main():
+    preferences, second_instance = sys.argv[1], sys.argv[2:]
+    started = time.monotonic()
+    try:
+        deadline = time.monotonic() + 60
+        while application() is None:
+            if time.monotonic() > deadline:
+                raise Failure("velamor never appeared on the accessibility bus")
+            time.sleep(0.2)
+        configure()
+        second_instance_exits(second_instance)
+        run_session()
+        check_preferences(preferences)
+    except Failure as e:
+        log(f"FAIL: {e}")
+        return 1
+    log(f"passed in {time.monotonic() - started:.0f}s")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
