@@ -37,14 +37,15 @@ QList<CustomRecording> decode(const QString& text) {
     return recordings;
 }
 
-QList<CustomRecording> load(StateScope& scope) {
+// nullopt when the stored library cannot be read.
+std::optional<QList<CustomRecording>> load(StateScope& scope) {
     try {
         const std::optional<QString> text = sharedPreferencesProvider(scope).getString(kKey);
         return text ? decode(*text) : QList<CustomRecording>();
     } catch (const std::exception& e) {
         AppLog::error(kSource, QStringLiteral("Failed to load recordings"),
                       QString::fromUtf8(e.what()));
-        return {};
+        return std::nullopt;
     }
 }
 
@@ -81,8 +82,18 @@ std::optional<qint64> parseInteger(QStringView text) {
 
 RecordingsNotifier::RecordingsNotifier(StateScope& scope, QObject* parent)
     : QObject(parent)
-    , m_scope(scope)
-    , m_state(load(scope)) {}
+    , m_scope(scope) {
+    const std::optional<QList<CustomRecording>> stored = load(scope);
+    m_state = stored.value_or(QList<CustomRecording>());
+    // Files of a recording the process never finished; only a readable library tells which
+    // files are still wanted.
+    if (stored) {
+        QStringList paths;
+        for (const CustomRecording& recording : m_state)
+            paths << recording.filePath();
+        recordingServiceProvider(scope).removeUnfinishedFiles(paths);
+    }
+}
 
 RecordingsNotifier* RecordingsNotifier::create(QQmlEngine*, QJSEngine*) {
     auto* notifier = &recordingsProvider(*StateScope::root());

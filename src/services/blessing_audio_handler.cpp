@@ -47,9 +47,7 @@ BlessingAudioHandler::BlessingAudioHandler(std::shared_ptr<AudioPlayer> player, 
     connect(m_player.get(), &AudioPlayer::positionChanged, this,
             &BlessingAudioHandler::_onPosition);
     connect(m_player.get(), &AudioPlayer::errorOccurred, this,
-            [](const QString& message, const QString& stackTrace) {
-                AppLog::error(source, QStringLiteral("Player error"), message, stackTrace);
-            });
+            &BlessingAudioHandler::_onPlayerError);
 }
 
 BlessingAudioHandler& BlessingAudioHandler::instance() {
@@ -459,6 +457,16 @@ void BlessingAudioHandler::_onPosition(microseconds position) {
         return;
     _emitState({.position = position});
     m_lastPositionUpdate = now;
+}
+
+void BlessingAudioHandler::_onPlayerError(const QString& message, const QString& stackTrace) {
+    AppLog::error(source, QStringLiteral("Player error"), message, stackTrace);
+    // The player has stopped and no completion will come: a session left looking as if it
+    // still played would never move on.
+    const bool sessionRunning = m_config && m_currentPhase != PlaybackPhase::Idle &&
+                                m_currentPhase != PlaybackPhase::Complete;
+    if (sessionRunning)
+        _emitError(QStringLiteral("Player error: ") + message);
 }
 
 int BlessingAudioHandler::_repetitionsOr(int fallback) const {

@@ -64,6 +64,7 @@ private:
 
     void _listenForCompletion(std::function<void()> callback);
     void _onPosition(std::chrono::microseconds position);
+    void _onPlayerError(const QString& message, const QString& stackTrace);
     void _emitState(const StateChanges& changes);
     void _emitError(const QString& message);
     void _updateMediaMetadata(const PlaybackState& state);

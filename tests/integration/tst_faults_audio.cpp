@@ -120,9 +120,9 @@ private slots:
     }
 
     // The output breaks after a few buffers of a playing sound: the failure is logged with the
-    // player's error, the session does not report a completion it never reached, and stop
-    // still returns to idle.
-    void outputFailingMidSessionIsLogged() {
+    // player's error and published as an error state (not playing), the session does not
+    // report a completion it never reached, and stop still returns to idle.
+    void outputFailingMidSessionIsReported() {
         TestAssetRoot assets(1.0);
         QVERIFY(assets.isValid());
         LogCapture log;
@@ -131,8 +131,14 @@ private slots:
         Published seen(handler);
         awaitTask(handler.startSession(twoCycles(), std::nullopt));
         QTRY_VERIFY_WITH_TIMEOUT(log.contains("BlessingAudioHandler", "Player error"), 20000);
-        const LogEntry entry = log.from("BlessingAudioHandler").last();
-        QVERIFY(entry.error && !entry.error->isEmpty());
+        for (const LogEntry& entry : log.from("BlessingAudioHandler")) {
+            if (entry.message == QLatin1String("Player error"))
+                QVERIFY(entry.error && !entry.error->isEmpty());
+        }
+        QTRY_VERIFY(seen.states.last().errorMessage().has_value());
+        QVERIFY(seen.states.last().errorMessage()->startsWith(
+            QStringLiteral("Player error: Audio output failed")));
+        QVERIFY(!seen.states.last().isPlaying());
         QTest::qWait(1500);
         for (const PlaybackState& state : seen.states)
             QVERIFY(state.phase() != PlaybackPhase::Complete);

@@ -689,16 +689,48 @@ private slots:
         QVERIFY(f.log.contains(source, QStringLiteral("Failed to complete session")));
     }
 
-    void playerErrorsAreOnlyLogged() {
+    // A player error is always logged; while a step plays it also stops the session looking
+    // as if it played on, since the player will report no completion.
+    void playerErrorIsLoggedAndStopsARunningSession_data() {
+        QTest::addColumn<int>("completions");
+        QTest::addColumn<bool>("published");
+        QTest::addColumn<int>("phase");
+        QTest::newRow("no session") << -1 << false << int(PlaybackPhase::Idle);
+        QTest::newRow("formula") << 0 << true << int(PlaybackPhase::Formula);
+        QTest::newRow("music") << 1 << true << int(PlaybackPhase::Music);
+        QTest::newRow("complete") << 100 << false << int(PlaybackPhase::Complete);
+    }
+    void playerErrorIsLoggedAndStopsARunningSession() {
+        QFETCH(int, completions);
+        QFETCH(bool, published);
+        QFETCH(int, phase);
         Fixture f;
-        f.start({});
-        const qsizetype published = f.states.size();
+        if (completions >= 0) {
+            f.start({.repetitions = 1, .formulaId = QStringLiteral("formula1")});
+            for (int i = 0; i < completions && f.states.last().phase() != PlaybackPhase::Complete;
+                 ++i)
+                f.player->complete();
+        }
+        const qsizetype before = f.states.size();
         f.player->reportError(QStringLiteral("decoder failed"), QStringLiteral("at gst_decode"));
-        QCOMPARE(f.states.size(), published);
-        const LogEntry entry = f.log.from(source).last();
-        QCOMPARE(entry.message, QStringLiteral("Player error"));
-        QCOMPARE(entry.error, QStringLiteral("decoder failed"));
-        QCOMPARE(entry.stackTrace, QStringLiteral("at gst_decode"));
+
+        const QList<LogEntry> logged = f.log.from(source);
+        const auto entry = std::find_if(logged.begin(), logged.end(), [](const LogEntry& e) {
+            return e.message == QLatin1String("Player error");
+        });
+        QVERIFY(entry != logged.end());
+        QCOMPARE(entry->error, QStringLiteral("decoder failed"));
+        QCOMPARE(entry->stackTrace, QStringLiteral("at gst_decode"));
+
+        QCOMPARE(f.states.size(), before + (published ? 1 : 0));
+        if (published) {
+            const PlaybackState& state = f.states.last();
+            QCOMPARE(int(state.phase()), phase);
+            QVERIFY(!state.isPlaying());
+            QCOMPARE(state.errorMessage(), QStringLiteral("Player error: decoder failed"));
+        } else if (!f.states.isEmpty()) {
+            QCOMPARE(int(f.states.last().phase()), phase);
+        }
     }
 
     // A stop or a new session arriving while a step waits on the player: once the waits

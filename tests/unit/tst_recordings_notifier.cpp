@@ -128,6 +128,29 @@ private slots:
         QCOMPARE(store->value(kKey), stored); // loading never rewrites the store
     }
 
+    // A file the recorder never finished (no MP4 index) is removed when the library loads,
+    // unless a saved recording refers to it or the library could not be read.
+    void loadingRemovesUnfinishedFiles_data() {
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<bool>("orphanKept");
+        QTest::newRow("library readable") << true << false;
+        QTest::newRow("library unreadable") << false << true;
+    }
+    void loadingRemovesUnfinishedFiles() {
+        QFETCH(bool, readable);
+        QFETCH(bool, orphanKept);
+        const QList<CustomRecording> saved = withFiles({recording(1, "a")});
+        const QString orphan = withFiles({recording(2, "b")}).first().filePath();
+        if (readable)
+            seed(saved);
+        else
+            store->setValue(kKey, QStringLiteral("[1]"));
+
+        QCOMPARE(library().state().size(), readable ? 1 : 0);
+        QVERIFY(QFile::exists(saved.first().filePath()));
+        QCOMPARE(QFile::exists(orphan), orphanKept);
+    }
+
     void addsUpToTen() {
         QList<CustomRecording> nine;
         for (int i = 1; i <= 9; ++i)
