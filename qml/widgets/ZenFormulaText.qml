@@ -18,6 +18,7 @@ Item {
     readonly property alias scrollOffset: flick.contentY
     readonly property alias maxScrollOffset: flick.maxOffset
     readonly property alias scrolling: scroll.running
+    readonly property alias scrollAnimation: scroll
 
     visible: kind !== HomeViewModel.NoFormulaPanel
 

@@ -9,7 +9,7 @@ Item {
 
     readonly property var zen: VelamorApp.theme.zen
     // Read once when the view appears; a desktop asking for no animations gets none.
-    property bool reduceMotion: MotionSettings.reduceMotion
+    property bool reduceMotion: VelamorApp.reduceMotion
     // Runs 0 -> 1 once per appearance.
     property real progress: 0
     readonly property bool shown: HomeViewModel.layout === HomeViewModel.CompleteLayout

@@ -70,7 +70,8 @@ private slots:
         // Collapse the publications into the sequence of steps and check their order.
         QList<std::pair<PlaybackPhase, int>> steps;
         for (const PlaybackState& state : published) {
-            QVERIFY2(!state.errorMessage(), qPrintable(*state.errorMessage()));
+            if (state.errorMessage())
+                QFAIL(qPrintable(*state.errorMessage()));
             const std::pair step{state.phase(), state.currentCycle()};
             if (steps.isEmpty() || steps.last().first != step.first)
                 steps << step;
