@@ -38,6 +38,9 @@ public:
 
     // Ends the sound the session's player is playing, as the real player reports it.
     Q_INVOKABLE void completeSound() { m_player.complete(); }
+    Q_INVOKABLE void reportPosition(int ms) {
+        m_player.reportPosition(std::chrono::milliseconds(ms));
+    }
     // The sources the session's player has loaded so far, in order.
     Q_INVOKABLE QStringList playerSources() const { return m_player.sources(); }
     Q_INVOKABLE void setReduceMotion(bool reduce) { m_desktop.set(m_desktop.dark, !reduce); }

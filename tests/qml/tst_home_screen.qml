@@ -297,6 +297,31 @@ Item {
             compare(panel.scrollOffset, frozen)
         }
 
+        function test_progressBarFollowsThePositionInWholePixels_data() {
+            // A 45-second cycle on a 200 px track.
+            return [
+                { tag: "44.4 px rounds down", positionMs: 10000, fill: 44 },
+                { tag: "66.7 px rounds up", positionMs: 15000, fill: 67 },
+                { tag: "past the end", positionMs: 60000, fill: 200 },
+            ]
+        }
+
+        function test_progressBarFollowsThePositionInWholePixels(data) {
+            configure({ bell: false, thanksgiving: false, seconds: 45 })
+            const home = createTemporaryObject(homeComponent, root)
+            startFromIdle(home)
+            tryVerify(() => phase() === PlaybackPhase.Music)
+            tryVerify(() => root.findChild(home, "progressDisplay") !== null)
+            const track = root.findChild(home, "progressTrack")
+            compare(track.width, 200)
+            // Positions are published at most every 100 ms: report until one gets through.
+            tryVerify(() => {
+                TestControls.reportPosition(data.positionMs)
+                return PlaybackStateProvider.state.positionMs === data.positionMs
+            })
+            tryCompare(root.findChild(home, "progressFill"), "width", data.fill)
+        }
+
         function openDurationSheet(home) {
             mouseClick(root.findChild(home, "timeDisplay"))
             tryVerify(() => home.topSheet !== null && home.topSheet.opened)
