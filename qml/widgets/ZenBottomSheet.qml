@@ -39,8 +39,18 @@ Popup {
     y: parent ? parent.height - height : 0
     background: null
 
-    enter: Transition { NumberAnimation { property: "shown"; from: 0; to: 1; duration: 250; easing.type: Easing.OutCubic } }
-    exit: Transition { NumberAnimation { property: "shown"; to: 0; duration: 200; easing.type: Easing.InCubic } }
+    enter: Transition {
+        NumberAnimation {
+            property: "shown"; from: 0; to: 1; easing.type: Easing.OutCubic
+            duration: VelamorApp.reduceMotion ? 0 : 250
+        }
+    }
+    exit: Transition {
+        NumberAnimation {
+            property: "shown"; to: 0; easing.type: Easing.InCubic
+            duration: VelamorApp.reduceMotion ? 0 : 200
+        }
+    }
 
     onClosed: finished(result)
 
@@ -79,10 +89,16 @@ Popup {
             }
         }
 
+        // Measured in the scene: the panel itself moves with the drag, so its own coordinates
+        // would run away from the pointer.
         DragHandler {
             target: null
             xAxis.enabled: false
-            onTranslationChanged: sheet.dragOffset = Math.max(0, translation.y)
+            onCentroidChanged: {
+                if (active)
+                    sheet.dragOffset = Math.max(0, centroid.scenePosition.y
+                                                   - centroid.scenePressPosition.y)
+            }
             onActiveChanged: {
                 if (active)
                     return

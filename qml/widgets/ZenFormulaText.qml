@@ -14,10 +14,14 @@ Item {
 
     property bool started: false
     property bool paused: false
+    // Where the scroll animation is; the text follows it in whole device pixels, so a slow
+    // scroll redraws only when the text has actually moved.
+    property real scrollPosition: 0
     // Exposed for tests and for a reader following the scroll.
     readonly property alias scrollOffset: flick.contentY
     readonly property alias maxScrollOffset: flick.maxOffset
     readonly property alias scrolling: scroll.running
+    readonly property alias scrollAnimation: scroll
 
     visible: kind !== HomeViewModel.NoFormulaPanel
 
@@ -42,6 +46,13 @@ Item {
 
     function _stopScroll() {
         scroll.stop()
+    }
+
+    onScrollPositionChanged: {
+        if (scroll.running) {
+            const ratio = Screen.devicePixelRatio
+            flick.contentY = Math.round(scrollPosition * ratio) / ratio
+        }
     }
 
     Component.onCompleted: {
@@ -98,8 +109,8 @@ Item {
 
             NumberAnimation {
                 id: scroll
-                target: flick
-                property: "contentY"
+                target: panel
+                property: "scrollPosition"
                 easing.type: Easing.Linear
             }
 

@@ -15,7 +15,7 @@ ZenPressable {
     visible: HomeViewModel.playButtonVisible
     implicitWidth: visible ? size : 0
     implicitHeight: visible ? size : 0
-    Behavior on size { NumberAnimation { duration: 100 } }
+    Behavior on size { enabled: !VelamorApp.reduceMotion; NumberAnimation { duration: 100 } }
 
     Accessible.name: HomeViewModel.playButtonLabel
 
@@ -26,7 +26,7 @@ ZenPressable {
         color: button.playing ? button.zen.accent : "transparent"
         border.width: 2
         border.color: button.zen.accent
-        Behavior on color { ColorAnimation { duration: 100 } }
+        Behavior on color { enabled: !VelamorApp.reduceMotion; ColorAnimation { duration: 100 } }
     }
 
     contentItem: Item {
@@ -48,22 +48,26 @@ ZenPressable {
                 }
             }
         }
-        // Play: a triangle nudged right so it looks centred.
+        // Play: a triangle nudged right so it looks centred. The path is left open: the fill
+        // closes it, and a closing segment back onto the start point makes the OpenGL
+        // triangulator drop the whole fill.
         Shape {
+            id: playIcon
+            objectName: "playIcon"
             visible: !button.playing
             anchors.centerIn: parent
             anchors.horizontalCenterOffset: parent.iconSize * 0.06
             width: parent.iconSize * 0.6
             height: parent.iconSize * 0.7
+            // Multisampled, so the slanted edges are smooth under OpenGL.
+            layer.enabled: true
+            layer.samples: 4
             ShapePath {
-                strokeWidth: 0
-                strokeColor: "transparent"
+                strokeWidth: -1
                 fillColor: button.zen.accent
-                joinStyle: ShapePath.RoundJoin
                 startX: 0; startY: 0
-                PathLine { x: button.size * 0.36; y: button.size * 0.21 }
-                PathLine { x: 0; y: button.size * 0.42 }
-                PathLine { x: 0; y: 0 }
+                PathLine { x: playIcon.width; y: playIcon.height / 2 }
+                PathLine { x: 0; y: playIcon.height }
             }
         }
     }

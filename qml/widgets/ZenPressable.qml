@@ -17,7 +17,7 @@ AbstractButton {
     padding: 0
     background: null
     scale: pressed ? 0.95 : 1.0
-    Behavior on scale { NumberAnimation { duration: 100 } }
+    Behavior on scale { enabled: !VelamorApp.reduceMotion; NumberAnimation { duration: 100 } }
 
     Accessible.role: Accessible.Button
     Accessible.onPressAction: tapped()

@@ -36,7 +36,9 @@ Item {
 
             Rectangle {
                 objectName: "progressFill"
-                width: parent.width * display.fraction
+                // Whole device pixels: a slow bar redraws only when it has visibly grown.
+                width: Math.round(parent.width * display.fraction * Screen.devicePixelRatio)
+                       / Screen.devicePixelRatio
                 height: parent.height
                 radius: 6
                 color: display.zen.accent

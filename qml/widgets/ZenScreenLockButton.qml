@@ -24,7 +24,7 @@ ZenPressable {
         color: button.on ? button.zen.accent : "transparent"
         border.width: button.visualFocus ? 2 : 0
         border.color: button.zen.textSecondary
-        Behavior on color { ColorAnimation { duration: 200 } }
+        Behavior on color { enabled: !VelamorApp.reduceMotion; ColorAnimation { duration: 200 } }
     }
 
     contentItem: Item {

@@ -22,7 +22,7 @@ ZenPressable {
                               : "transparent"
         border.width: 2
         border.color: button.zen.accent
-        Behavior on color { ColorAnimation { duration: 100 } }
+        Behavior on color { enabled: !VelamorApp.reduceMotion; ColorAnimation { duration: 100 } }
     }
 
     contentItem: Item {

@@ -71,6 +71,7 @@ Item {
         // The curve eases out as the palette appears; fading out runs the same curve backwards.
         opacity: selector.open ? 1 : 0
         Behavior on opacity {
+            enabled: !VelamorApp.reduceMotion
             NumberAnimation {
                 duration: 400
                 easing.type: Easing.Bezier
@@ -110,7 +111,7 @@ Item {
         padding: 0
         hoverEnabled: false
         scale: pressed ? 0.95 : 1.0
-        Behavior on scale { NumberAnimation { duration: 100 } }
+        Behavior on scale { enabled: !VelamorApp.reduceMotion; NumberAnimation { duration: 100 } }
 
         Accessible.role: Accessible.Button
         Accessible.name: "Selector culoare temă"

@@ -17,7 +17,7 @@ ZenPressable {
     background: Rectangle {
         radius: 12
         color: tile.pressed ? Qt.rgba(tile.zen.accent.r, tile.zen.accent.g, tile.zen.accent.b, 0.1) : "transparent"
-        Behavior on color { ColorAnimation { duration: 100 } }
+        Behavior on color { enabled: !VelamorApp.reduceMotion; ColorAnimation { duration: 100 } }
     }
 
     contentItem: Column {

@@ -92,7 +92,7 @@ Rectangle {
                                 border.width: 2
                                 border.color: toggle.checked ? group.zen.accent
                                                              : group.zen.textSecondary
-                                Behavior on color { ColorAnimation { duration: 100 } }
+                                Behavior on color { enabled: !VelamorApp.reduceMotion; ColorAnimation { duration: 100 } }
 
                                 Rectangle {
                                     readonly property real diameter: toggle.checked ? 24 : 16
@@ -103,7 +103,7 @@ Rectangle {
                                     x: toggle.checked ? parent.width - diameter - 4 : 8
                                     color: toggle.checked ? group.zen.onAccent
                                                           : group.zen.textSecondary
-                                    Behavior on x { NumberAnimation { duration: 100 } }
+                                    Behavior on x { enabled: !VelamorApp.reduceMotion; NumberAnimation { duration: 100 } }
                                 }
                             }
                             // The switch asks for the flip; the owner's value drives it back.

@@ -1,8 +1,10 @@
 #include "app/state_scope.h"
+#include "app/velamor_app.h"
 #include "fake_app_directories.h"
-#include "fake_audio_recorder.h"
-#include "fake_periodic_timer.h"
 #include "fake_audio_player.h"
+#include "fake_audio_recorder.h"
+#include "fake_desktop_settings.h"
+#include "fake_periodic_timer.h"
 #include "fake_preferences_store.h"
 #include "fake_wake_lock.h"
 #include "platform/platform_registry.h"
@@ -10,6 +12,7 @@
 
 #include "providers/recording_session_notifier.h"
 #include "providers/recordings_notifier.h"
+#include "providers/theme_provider.h"
 #include "services/recording_service.h"
 
 #include <QFile>
@@ -25,10 +28,22 @@ using namespace std::chrono_literals;
 class TestControls : public QObject {
     Q_OBJECT
 public:
-    TestControls(StateScope& scope, FakeAudioRecorder& recorder, FakePeriodicTimers& timers)
+    TestControls(StateScope& scope, FakeAudioRecorder& recorder, FakePeriodicTimers& timers,
+                 FakeAudioPlayer& player, FakeDesktopSettings& desktop)
         : m_scope(scope)
         , m_recorder(recorder)
-        , m_timers(timers) {}
+        , m_timers(timers)
+        , m_player(player)
+        , m_desktop(desktop) {}
+
+    // Ends the sound the session's player is playing, as the real player reports it.
+    Q_INVOKABLE void completeSound() { m_player.complete(); }
+    Q_INVOKABLE void reportPosition(int ms) {
+        m_player.reportPosition(std::chrono::milliseconds(ms));
+    }
+    // The sources the session's player has loaded so far, in order.
+    Q_INVOKABLE QStringList playerSources() const { return m_player.sources(); }
+    Q_INVOKABLE void setReduceMotion(bool reduce) { m_desktop.set(m_desktop.dark, !reduce); }
 
     Q_INVOKABLE void fireTicks(int count) {
         for (int i = 0; i < count && m_timers.current(); ++i)
@@ -74,6 +89,8 @@ private:
     StateScope& m_scope;
     FakeAudioRecorder& m_recorder;
     FakePeriodicTimers& m_timers;
+    FakeAudioPlayer& m_player;
+    FakeDesktopSettings& m_desktop;
     int m_nextId = 0;
 };
 
@@ -86,7 +103,8 @@ public slots:
         m_scope = std::make_unique<StateScope>();
         addTestOverrides(*m_scope);
         StateScope::setRoot(m_scope.get());
-        m_controls = std::make_unique<TestControls>(*m_scope, *m_recorder, m_timers);
+        m_controls =
+            std::make_unique<TestControls>(*m_scope, *m_recorder, m_timers, *m_player, *m_desktop);
         qmlRegisterSingletonInstance("VelamorTest", 1, 0, "TestControls", m_controls.get());
     }
 
@@ -107,15 +125,22 @@ private:
         scope.overrideWith<RecordingSessionNotifier>(
             QStringLiteral("recordingSessionProvider"),
             std::make_shared<RecordingSessionNotifier>(scope, m_timers.factory()));
-        scope.overrideWith<BlessingAudioHandler>(
-            QStringLiteral("audioHandlerProvider"),
-            std::make_shared<BlessingAudioHandler>(std::make_shared<FakeAudioPlayer>()));
+        m_player = std::make_shared<FakeAudioPlayer>();
+        scope.overrideWith<BlessingAudioHandler>(QStringLiteral("audioHandlerProvider"),
+                                                 std::make_shared<BlessingAudioHandler>(m_player));
+        auto desktop = std::make_unique<FakeDesktopSettings>();
+        m_desktop = desktop.get();
+        scope.overrideWith<VelamorApp>(
+            QStringLiteral("velamorApp"),
+            std::make_shared<VelamorApp>(themePresetProvider(scope), std::move(desktop), 1.0));
         PlatformRegistry::instance().registerPlugin<WakeLock>(
             PlatformRegistry::Kind::WakeLock, [] { return std::make_shared<FakeWakeLock>(); });
     }
 
     std::unique_ptr<StateScope> m_scope;
     std::shared_ptr<FakeAudioRecorder> m_recorder;
+    std::shared_ptr<FakeAudioPlayer> m_player;
+    FakeDesktopSettings* m_desktop = nullptr; // owned by the scope's VelamorApp
     FakePeriodicTimers m_timers;
     std::unique_ptr<TestControls> m_controls;
 };

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import Velamor
+import VelamorTest
 
 Item {
     id: root
@@ -10,6 +11,9 @@ Item {
 
     Component { id: homeComponent; HomeScreen { anchors.fill: parent } }
 
+    SignalSpy { id: configSpy; target: SessionConfigNotifier; signalName: "stateChanged" }
+
+    // Visible items only, unlike TestCase.findChild: a hidden control counts as absent.
     function findChild(item, name) {
         if (!item)
             return null
@@ -44,37 +48,71 @@ Item {
         function cleanup() {
             PlaybackControls.stop()
             tryCompare(HomeViewModel, "layout", HomeViewModel.IdleLayout)
+            TestControls.setReduceMotion(false)
+            root.width = 450
+            root.height = 900
+        }
+
+        // Brings the stored settings to a known session, whatever earlier tests left.
+        function configure(settings) {
+            const c = SessionConfigNotifier.state
+            if (c.bellEnabled !== settings.bell)
+                SessionConfigNotifier.toggleBell()
+            if (c.thanksgivingFormulaEnabled !== settings.thanksgiving)
+                SessionConfigNotifier.toggleThanksgivingFormula()
+            if (c.silentModeEnabled)
+                SessionConfigNotifier.toggleSilentMode()
+            SessionConfigNotifier.updateFormula(settings.formula || "")
+            SessionConfigNotifier.updateRepetitions(settings.repetitions || 1)
+            SessionConfigNotifier.updateDuration(settings.seconds || 60)
+        }
+
+        function phase() {
+            return PlaybackStateProvider.state.phase
+        }
+
+        // Starts the configured session from the idle play button; returns the play/pause button.
+        function startFromIdle(home) {
+            mouseClick(root.findChild(home, "playButton"))
+            tryCompare(HomeViewModel, "layout", HomeViewModel.PlaybackLayout)
+            tryVerify(() => root.findChild(home, "playPauseButton") !== null)
+            return root.findChild(home, "playPauseButton")
+        }
+
+        function formulaPanel(home) {
+            tryVerify(() => root.findChild(home, "formulaText") !== null)
+            return root.findChild(home, "formulaText")
         }
 
         // Runs first: the store is still empty.
         function test_a_firstStartShowsTheDefaults() {
             const home = createTemporaryObject(homeComponent, root)
-            compare(findChild(home, "timeDisplay").durationLabel, "1 min")
-            compare(findChild(home, "repetitionsSelector").value, "1×")
-            const formula = findChild(home, "formulaSelector")
+            compare(root.findChild(home, "timeDisplay").durationLabel, "1 min")
+            compare(root.findChild(home, "repetitionsSelector").value, "1×")
+            const formula = root.findChild(home, "formulaSelector")
             compare(formula.value, "+")
             compare(formula.valueColor, home.zen.textSecondary)
-            const rows = findAll(home, "toggleRow", [])
+            const rows = root.findAll(home, "toggleRow", [])
             compare(rows.length, 3)
             compare(rows[0].Accessible.name, "Gong: dezactivat. Apasă pentru a comuta.")
             compare(rows[1].Accessible.name, "Muzică de fundal: activat. Apasă pentru a comuta.")
             compare(rows[2].Accessible.name, "Formulă de mulțumire: dezactivat. Apasă pentru a comuta.")
-            compare(findChild(home, "title").Accessible.name, "Velamor - aplicație pentru velamor")
-            compare(findChild(home, "playButton").Accessible.name, "Pornește binecuvântarea")
+            compare(root.findChild(home, "title").Accessible.name, "Velamor - aplicație pentru velamor")
+            compare(root.findChild(home, "playButton").Accessible.name, "Pornește binecuvântarea")
         }
 
         function test_backgroundMusicSwitchSetsSilentMode() {
             const home = createTemporaryObject(homeComponent, root)
             const silentBefore = SessionConfigNotifier.state.silentModeEnabled
-            mouseClick(findAll(home, "toggleRow", [])[1], 30, 20)
+            mouseClick(root.findAll(home, "toggleRow", [])[1], 30, 20)
             compare(SessionConfigNotifier.state.silentModeEnabled, !silentBefore)
-            mouseClick(findAll(home, "toggleRow", [])[1], 30, 20)
+            mouseClick(root.findAll(home, "toggleRow", [])[1], 30, 20)
             compare(SessionConfigNotifier.state.silentModeEnabled, silentBefore)
         }
 
         function test_cancelledPlayPressStartsNothing() {
             const home = createTemporaryObject(homeComponent, root)
-            const play = findChild(home, "playButton")
+            const play = root.findChild(home, "playButton")
             mousePress(play)
             tryCompare(play, "scale", 0.95)
             mouseMove(play, play.width + 200, -200)
@@ -85,18 +123,19 @@ Item {
         }
 
         function test_playTapStartsAndPauseOffersToContinue() {
+            configure({ bell: false, thanksgiving: false })
             const home = createTemporaryObject(homeComponent, root)
-            mouseClick(findChild(home, "playButton"))
+            mouseClick(root.findChild(home, "playButton"))
             tryCompare(HomeViewModel, "layout", HomeViewModel.PlaybackLayout)
-            tryVerify(() => findChild(home, "cycleCounter") !== null)
-            compare(findChild(home, "title").Accessible.name, "Velamor - sesiune în desfășurare")
-            tryVerify(() => findChild(home, "progressDisplay") !== null)
-            const playPause = findChild(home, "playPauseButton")
+            tryVerify(() => root.findChild(home, "cycleCounter") !== null)
+            compare(root.findChild(home, "title").Accessible.name, "Velamor - sesiune în desfășurare")
+            tryVerify(() => root.findChild(home, "progressDisplay") !== null)
+            const playPause = root.findChild(home, "playPauseButton")
             tryCompare(playPause.Accessible, "name", "Pauză")
             mouseClick(playPause)
             tryCompare(playPause.Accessible, "name", "Continuă")
-            verify(findChild(home, "stopButton") !== null)
-            mouseClick(findChild(home, "stopButton"))
+            verify(root.findChild(home, "stopButton") !== null)
+            mouseClick(root.findChild(home, "stopButton"))
             tryCompare(HomeViewModel, "layout", HomeViewModel.IdleLayout)
         }
 
@@ -104,43 +143,267 @@ Item {
             const home = createTemporaryObject(homeComponent, root)
             SessionConfigNotifier.updateFormula("recording_gone")
             compare(SessionConfigNotifier.state.formulaId, "recording_gone")
-            mouseClick(findChild(home, "playButton"))
+            mouseClick(root.findChild(home, "playButton"))
             compare(SessionConfigNotifier.state.hasFormulaId, false)
             wait(50)
             compare(HomeViewModel.layout, HomeViewModel.IdleLayout)
-            compare(findChild(home, "formulaSelector").value, "+")
+            compare(root.findChild(home, "formulaSelector").value, "+")
         }
 
         function test_customRepetitionsAt49ConfirmsIt() {
             const home = createTemporaryObject(homeComponent, root)
             SessionConfigNotifier.updateRepetitions(49)
-            mouseClick(findChild(home, "repetitionsSelector"))
+            mouseClick(root.findChild(home, "repetitionsSelector"))
             tryVerify(() => home.topSheet !== null && home.topSheet.opened)
             const sheet = home.topSheet
-            mouseClick(findChild(sheet.contentItem, "customRepetitionsButton"))
+            mouseClick(root.findChild(sheet.contentItem, "customRepetitionsButton"))
             tryVerify(() => home.topSheet !== null && home.topSheet !== sheet && home.topSheet.opened)
             const dialog = home.topSheet
-            compare(findChild(dialog.contentItem, "repetitionsWheel").currentIndex, 48)
-            const spy = createTemporaryQmlObject("import QtTest; SignalSpy { signalName: \"stateChanged\" }", root)
-            spy.target = SessionConfigNotifier
-            mouseClick(findChild(dialog.contentItem, "confirmButton"))
-            tryCompare(spy, "count", 1)
+            compare(root.findChild(dialog.contentItem, "repetitionsWheel").currentIndex, 48)
+            configSpy.clear()
+            mouseClick(root.findChild(dialog.contentItem, "confirmButton"))
+            tryCompare(configSpy, "count", 1)
             compare(SessionConfigNotifier.state.repetitions, 49)
         }
 
         function test_compactSizes() {
             const home = createTemporaryObject(homeComponent, root)
-            root.height = 900
-            compare(home.playButtonSize, 100)
-            compare(home.stopButtonSize, 56)
+            const play = root.findChild(home, "playButton")
+            tryCompare(play, "width", 100)
+            compare(play.height, 100)
             root.height = 700
-            compare(home.playButtonSize, 80)
-            compare(home.stopButtonSize, 48)
+            // The diameter animates to its new value, and the layout takes it on its next polish.
+            tryCompare(play, "width", 80)
+            compare(play.height, 80)
+            root.height = 900
+            tryCompare(play, "width", 100)
+
+            startFromIdle(home)
+            tryVerify(() => root.findChild(home, "stopButton") !== null)
+            const stop = root.findChild(home, "stopButton")
+            tryCompare(stop, "width", 56)
+            tryCompare(root.findChild(home, "playPauseButton"), "width", 100)
+            root.height = 799
+            tryCompare(stop, "width", 48)
+            compare(stop.height, 48)
+            tryCompare(root.findChild(home, "playPauseButton"), "width", 80)
+
             root.width = 320
-            compare(findChild(home, "title").font.letterSpacing, 2)
+            compare(root.findChild(home, "title").font.letterSpacing, 2)
             root.width = 450
             root.height = 900
-            compare(findChild(home, "title").font.letterSpacing, 4)
+            compare(root.findChild(home, "title").font.letterSpacing, 4)
+        }
+
+        function test_thanksgivingHidesStopButtonButKeepsPause() {
+            configure({ bell: false, thanksgiving: true })
+            const home = createTemporaryObject(homeComponent, root)
+            const playPause = startFromIdle(home)
+            tryVerify(() => phase() === PlaybackPhase.Music)
+            verify(root.findChild(home, "stopButton") !== null)
+
+            TestControls.completeSound()
+            tryVerify(() => phase() === PlaybackPhase.ThanksgivingFormula)
+            tryVerify(() => root.findChild(home, "stopButton") === null)
+            compare(HomeViewModel.layout, HomeViewModel.PlaybackLayout)
+            const heading = root.findChild(home, "formulaStatusHeading")
+            compare(heading.text, "Se redă formula de mulțumire...")
+            compare(root.findChild(home, "formulaTitle"), null)
+            compare(root.findChild(home, "formulaText"), null)
+            compare(root.findChild(home, "progressDisplay"), null)
+
+            tryCompare(playPause.Accessible, "name", "Pauză")
+            mouseClick(playPause)
+            tryCompare(playPause.Accessible, "name", "Continuă")
+            compare(phase(), PlaybackPhase.ThanksgivingFormula)
+            compare(root.findChild(home, "stopButton"), null)
+            mouseClick(playPause)
+            tryCompare(playPause.Accessible, "name", "Pauză")
+        }
+
+        function test_completeShowsSummaryAndBackReturnsToIdle() {
+            configure({ bell: false, thanksgiving: false, repetitions: 2, seconds: 45 })
+            const home = createTemporaryObject(homeComponent, root)
+            startFromIdle(home)
+            TestControls.completeSound()
+            tryVerify(() => PlaybackStateProvider.state.currentCycle === 2)
+            TestControls.completeSound()
+            tryCompare(HomeViewModel, "layout", HomeViewModel.CompleteLayout)
+
+            tryVerify(() => root.findChild(home, "sessionComplete") !== null)
+            const complete = root.findChild(home, "sessionComplete")
+            compare(root.findChild(complete, "summaryText").text, "2 repetări × 45s")
+            compare(complete.Accessible.name, "Sesiune completă. 2 repetări de 45s finalizate.")
+            for (const name of ["playButton", "playPauseButton", "stopButton", "title",
+                                "themeSelector", "screenLockButton"])
+                compare(root.findChild(home, name), null, name)
+
+            mouseClick(root.findChild(complete, "backButton"))
+            tryCompare(HomeViewModel, "layout", HomeViewModel.IdleLayout)
+            compare(phase(), PlaybackPhase.Idle)
+            tryVerify(() => root.findChild(home, "playButton") !== null)
+            compare(root.findChild(home, "playButton").Accessible.name, "Pornește binecuvântarea")
+            compare(root.findChild(home, "sessionComplete"), null)
+        }
+
+        function test_formulaTextScrollsOnceAtConstantSpeed() {
+            configure({ bell: false, thanksgiving: false, formula: "formula1" })
+            root.height = 700
+            const home = createTemporaryObject(homeComponent, root)
+            startFromIdle(home)
+            compare(phase(), PlaybackPhase.Formula)
+            const panel = formulaPanel(home)
+            tryVerify(() => panel.scrolling)
+            verify(panel.maxScrollOffset > 0, "the text must overflow the panel for this test")
+            const scroll = panel.scrollAnimation
+            compare(scroll.duration, HomeViewModel.formulaDurationMs)
+            verify(scroll.duration >= 30000, "a formula lasts tens of seconds")
+            compare(scroll.easing.type, Easing.Linear)
+            compare(scroll.from, 0)
+            compare(scroll.to, panel.maxScrollOffset)
+
+            // The offset follows the clock at the one speed that ends with the formula.
+            const speed = panel.maxScrollOffset / scroll.duration
+            const offset0 = panel.scrollOffset
+            const t0 = Date.now()
+            wait(1200)
+            const measured = (panel.scrollOffset - offset0) / (Date.now() - t0)
+            verify(measured > 0.6 * speed && measured < 1.4 * speed,
+                   "speed " + measured + " px/ms, expected " + speed)
+            verify(panel.scrolling)
+            compare(scroll.from, 0)
+        }
+
+        function test_pauseFreezesFormulaTextAndResumeLeavesIt() {
+            configure({ bell: false, thanksgiving: false, formula: "formula1" })
+            root.height = 700
+            const home = createTemporaryObject(homeComponent, root)
+            const playPause = startFromIdle(home)
+            const panel = formulaPanel(home)
+            tryVerify(() => panel.scrolling && panel.scrollOffset > 0)
+
+            mouseClick(playPause)
+            tryCompare(playPause.Accessible, "name", "Continuă")
+            verify(!panel.scrolling)
+            const frozen = panel.scrollOffset
+            wait(400)
+            compare(panel.scrollOffset, frozen)
+
+            mouseClick(playPause)
+            tryCompare(playPause.Accessible, "name", "Pauză")
+            wait(400)
+            compare(root.findChild(home, "formulaText"), panel)
+            verify(!panel.scrolling)
+            compare(panel.scrollOffset, frozen)
+        }
+
+        function test_progressBarFollowsThePositionInWholePixels_data() {
+            // A 45-second cycle on a 200 px track.
+            return [
+                { tag: "44.4 px rounds down", positionMs: 10000, fill: 44 },
+                { tag: "66.7 px rounds up", positionMs: 15000, fill: 67 },
+                { tag: "past the end", positionMs: 60000, fill: 200 },
+            ]
+        }
+
+        function test_progressBarFollowsThePositionInWholePixels(data) {
+            configure({ bell: false, thanksgiving: false, seconds: 45 })
+            const home = createTemporaryObject(homeComponent, root)
+            startFromIdle(home)
+            tryVerify(() => phase() === PlaybackPhase.Music)
+            tryVerify(() => root.findChild(home, "progressDisplay") !== null)
+            const track = root.findChild(home, "progressTrack")
+            compare(track.width, 200)
+            // Positions are published at most every 100 ms: report until one gets through.
+            tryVerify(() => {
+                TestControls.reportPosition(data.positionMs)
+                return PlaybackStateProvider.state.positionMs === data.positionMs
+            })
+            tryCompare(root.findChild(home, "progressFill"), "width", data.fill)
+        }
+
+        function openDurationSheet(home) {
+            mouseClick(root.findChild(home, "timeDisplay"))
+            tryVerify(() => home.topSheet !== null && home.topSheet.opened)
+            return home.topSheet
+        }
+
+        function test_sheetDismissals_data() {
+            return [
+                { tag: "Escape", dismiss: (home, sheet) => keyClick(Qt.Key_Escape) },
+                { tag: "tap outside", dismiss: (home, sheet) => mouseClick(home, home.width / 2, 40) },
+                { tag: "drag down", dismiss: (home, sheet) => dragSheet(sheet, 150) },
+            ]
+        }
+
+        function test_sheetDismissals(data) {
+            configure({ bell: false, thanksgiving: false, seconds: 90 })
+            const home = createTemporaryObject(homeComponent, root)
+            const sheet = openDurationSheet(home)
+            configSpy.clear()
+            data.dismiss(home, sheet)
+            tryCompare(home, "topSheet", null)
+            compare(configSpy.count, 0)
+            compare(SessionConfigNotifier.state.cycleDurationSeconds, 90)
+        }
+
+        // Drags the sheet down by dy window pixels from a point near its top, in steps, and
+        // returns how far the sheet had followed before the release.
+        function dragSheet(sheet, dy) {
+            const start = sheet.contentItem.mapToItem(root, sheet.width / 2, 30)
+            mousePress(root, start.x, start.y)
+            for (let d = 5; d <= dy; d += 5)
+                mouseMove(root, start.x, start.y + d, -1, Qt.LeftButton)
+            const followed = sheet.dragOffset
+            mouseRelease(root, start.x, start.y + dy)
+            return followed
+        }
+
+        function test_shortDragFollowsThePointerAndSnapsBack() {
+            const home = createTemporaryObject(homeComponent, root)
+            const sheet = openDurationSheet(home)
+            verify(sheet.height > 3 * 40, "a 40 px drag must be a short one for this sheet")
+            const followed = dragSheet(sheet, 40)
+            verify(Math.abs(followed - 40) < 1, "the sheet followed " + followed + " px")
+            tryVerify(() => sheet.dragOffset === 0)
+            verify(sheet.opened)
+            verify(home.topSheet === sheet)
+        }
+
+        function test_reduceMotion_data() {
+            return [
+                { tag: "animations on", reduce: false },
+                { tag: "animations off", reduce: true },
+            ]
+        }
+
+        function test_reduceMotion(data) {
+            configure({ bell: false, thanksgiving: false })
+            TestControls.setReduceMotion(data.reduce)
+            const home = createTemporaryObject(homeComponent, root)
+            const play = root.findChild(home, "playButton")
+            mousePress(play)
+            // Without animations the press shows at once; otherwise it is still on its way.
+            if (data.reduce)
+                compare(play.scale, 0.95)
+            else
+                verify(play.scale > 0.95)
+            tryCompare(play, "scale", 0.95)
+            mouseRelease(play)
+
+            tryCompare(HomeViewModel, "layout", HomeViewModel.PlaybackLayout)
+            TestControls.completeSound()
+            tryCompare(HomeViewModel, "layout", HomeViewModel.CompleteLayout)
+            tryVerify(() => root.findChild(home, "checkCircle") !== null)
+            const circle = root.findChild(home, "checkCircle")
+            if (data.reduce) {
+                compare(circle.scale, 1)
+                compare(circle.opacity, 1)
+            } else {
+                verify(circle.scale < 1)
+                tryCompare(circle, "scale", 1)
+                compare(circle.opacity, 1)
+            }
         }
     }
 }

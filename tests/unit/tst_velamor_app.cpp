@@ -1,27 +1,14 @@
+#include "fake_desktop_settings.h"
 #include "fake_preferences_store.h"
 
 #include "app/velamor_app.h"
 #include "constants/color_presets.h"
-#include "platform/desktop_settings.h"
 #include "providers/theme_preset_notifier.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 namespace {
-
-class FakeDesktopSettings : public DesktopSettings {
-public:
-    bool prefersDark() const override { return dark; }
-    bool animationsEnabled() const override { return animations; }
-    void set(bool isDark, bool animate) {
-        dark = isDark;
-        animations = animate;
-        emit changed();
-    }
-    bool dark = false;
-    bool animations = true;
-};
 
 struct Fixture {
     FakePreferencesStore store;
