@@ -59,6 +59,9 @@ ZenPressable {
             anchors.horizontalCenterOffset: parent.iconSize * 0.06
             width: parent.iconSize * 0.6
             height: parent.iconSize * 0.7
+            // Multisampled, so the slanted edges are smooth under OpenGL.
+            layer.enabled: true
+            layer.samples: 4
             ShapePath {
                 strokeWidth: -1
                 fillColor: button.zen.accent

@@ -59,6 +59,9 @@ Item {
                 anchors.centerIn: parent
                 width: 48
                 height: 48
+                // Multisampled, so the stroke's edges are smooth under OpenGL.
+                layer.enabled: true
+                layer.samples: 4
                 ShapePath {
                     strokeColor: "white"
                     strokeWidth: 5
@@ -95,11 +98,16 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Înapoi"
             font.capitalization: Font.MixedCase
-            highlighted: true
             implicitWidth: Math.max(120, implicitContentWidth + leftPadding + rightPadding)
             implicitHeight: Math.max(48, implicitContentHeight + topPadding + bottomPadding)
-            Material.accent: view.zen.accent
+            font.pixelSize: 16 * VelamorApp.textScale
+            font.weight: Font.Medium
+            // A rounded pill like the screen's other buttons; its text stays white on the accent.
             Material.foreground: "white"
+            background: Rectangle {
+                radius: height / 2
+                color: parent.down ? Qt.darker(view.zen.accent, 1.15) : view.zen.accent
+            }
             Accessible.name: text
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()

@@ -4,7 +4,6 @@
 #include "state_scope.h"
 
 #include "platform/platform_registry.h"
-#include "platform/scene_graph_backend.h"
 #include "services/blessing_audio_handler.h"
 
 #include <QCoreApplication>
@@ -20,7 +19,6 @@ QCoro::Task<> velamorMain(QQmlApplicationEngine& engine) {
     StateScope* root = scope.release();
     root->setParent(QCoreApplication::instance());
     StateScope::setRoot(root);
-    SceneGraphBackend::apply();
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.load(QUrl(QStringLiteral("qrc:/Velamor/Main.qml")));
 }
