@@ -1,18 +1,19 @@
 // Time a whole session lost between sounds: a session of short generated sounds runs on the
-// real player with a clocked fake sink; the wall time minus the sum of the sounds' lengths is
-// what the transitions cost. Printed for 2, 10 and 20 cycles, so growth with the cycle count
-// shows.
+// real player with a clocked fake sink; the wall time from the start request to the end of the
+// last rendered sample, minus the sum of the sounds' lengths, is what the transitions cost. Printed
+// for 2, 10 and 20 cycles, so growth with the cycle count shows.
 
 #include "models/formulas.h"
 #include "platform/gst_audio_player.h"
+#include "render_stamps.h"
 #include "services/blessing_audio_handler.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtEndian>
 
 #include <cmath>
@@ -67,13 +68,13 @@ bool writeTone(const QString& path, milliseconds length, double frequency) {
            file.write(header + data) == header.size() + data.size();
 }
 
-// Runs one session and returns its wall time, from the start request to the complete state.
+// Runs one session and returns its wall time, from the start request to the end of the last
+// sample the output rendered.
 milliseconds runSession(BlessingAudioHandler& handler, int cycles) {
     const SessionConfig config(45s, cycles, QStringLiteral("formula1"), true, true, false, true,
                                false);
     QEventLoop loop;
-    QElapsedTimer wall;
-    milliseconds result{-1};
+    bool completed = false;
     QObject::connect(&handler, &BlessingAudioHandler::playbackStateChanged, &loop,
                      [&](const PlaybackState& state) {
                          if (state.errorMessage()) {
@@ -81,20 +82,26 @@ milliseconds runSession(BlessingAudioHandler& handler, int cycles) {
                                           qPrintable(*state.errorMessage()));
                              loop.quit();
                          } else if (state.phase() == PlaybackPhase::Complete) {
-                             result = milliseconds(wall.elapsed());
-                             loop.quit();
+                             completed = true;
+                             // The last sound's tail may still be playing.
+                             QTimer::singleShot(500ms, &loop, &QEventLoop::quit);
                          }
                      });
-    wall.start();
+    RenderStamps::take();
+    const qint64 startNs = RenderStamps::wallNs();
     handler.startSession(config, std::nullopt);
     loop.exec();
-    return result;
+    const std::vector<RenderStamps::Rendered> rendered = RenderStamps::take();
+    if (!completed || rendered.empty())
+        return milliseconds(-1);
+    return duration_cast<milliseconds>(nanoseconds(rendered.back().endNs() - startNs));
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    RenderStamps::registerSink();
     QTemporaryDir root;
     const Formula* formula = findFormula(QStringLiteral("formula1"));
     const bool written =
@@ -109,7 +116,7 @@ int main(int argc, char** argv) {
     }
 
     BlessingAudioHandler handler(
-        std::make_shared<GstAudioPlayer>(root.path(), QStringLiteral("fakesink sync=true")));
+        std::make_shared<GstAudioPlayer>(root.path(), QStringLiteral("stampsink sync=true")));
     std::printf("cycles  sounds  sounds_ms  wall_ms  overhead_ms  per_sound_ms\n");
     for (int cycles : {2, 10, 20}) {
         const milliseconds wall = runSession(handler, cycles);

@@ -4,64 +4,20 @@
 // the time from the end of one sound's last buffer to the start of the next sound's first.
 
 #include "platform/gst_audio_player.h"
+#include "render_stamps.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <gst/gst.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
-#include <mutex>
 #include <vector>
 
 namespace {
 
 constexpr int kTransitions = 50;
 constexpr double kGoalMs = 5.0;
-
-struct Rendered {
-    qint64 wallNs;
-    GstClockTime pts;
-    GstClockTime duration;
-};
-
-std::mutex renderedLock;
-std::vector<Rendered> rendered;
-
-qint64 wallNs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
-
-void stamp(GstElement*, GstBuffer* buffer, GstPad*, gpointer) {
-    const qint64 now = wallNs();
-    std::lock_guard guard(renderedLock);
-    rendered.push_back({now, GST_BUFFER_PTS(buffer), GST_BUFFER_DURATION(buffer)});
-}
-
-void stampEveryBuffer(GTypeInstance* instance, gpointer) {
-    g_object_set(instance, "signal-handoffs", TRUE, nullptr);
-    g_signal_connect(instance, "handoff", G_CALLBACK(stamp), nullptr);
-}
-
-// "gapprobesink": fakesink, stamping each buffer as it is rendered.
-void registerProbeSink() {
-    GstElementFactory* fake = gst_element_factory_find("fakesink");
-    auto* loaded = GST_ELEMENT_FACTORY(gst_plugin_feature_load(GST_PLUGIN_FEATURE(fake)));
-    const GType parent = gst_element_factory_get_element_type(loaded);
-    GTypeQuery query{};
-    g_type_query(parent, &query);
-    const GType probe =
-        g_type_register_static_simple(parent, "VelamorGapProbeSink", query.class_size, nullptr,
-                                      query.instance_size, stampEveryBuffer, GTypeFlags(0));
-    gst_element_register(nullptr, "gapprobesink", GST_RANK_NONE, probe);
-    gst_object_unref(loaded);
-    gst_object_unref(fake);
-}
 
 bool makeTone(const QString& path, int hertz) {
     const QString wav = path + ".wav";
@@ -115,8 +71,7 @@ double percentile(std::vector<double> values, double p) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    gst_init(nullptr, nullptr);
-    registerProbeSink();
+    RenderStamps::registerSink();
 
     QTemporaryDir dir;
     const QStringList files{dir.filePath("a.mp3"), dir.filePath("b.mp3")};
@@ -125,21 +80,21 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    GstAudioPlayer player(dir.path(), "gapprobesink sync=true");
+    GstAudioPlayer player(dir.path(), "stampsink sync=true");
     Sequence sequence(player, files);
     sequence.next();
     if (const int rc = app.exec())
         return rc;
 
     // A sound starts where the timestamps start again.
+    const std::vector<RenderStamps::Rendered> rendered = RenderStamps::take();
     std::vector<double> gapsMs;
     for (size_t i = 1; i < rendered.size(); ++i) {
-        const Rendered& last = rendered[i - 1];
-        const Rendered& first = rendered[i];
+        const RenderStamps::Rendered& last = rendered[i - 1];
+        const RenderStamps::Rendered& first = rendered[i];
         if (first.pts >= last.pts)
             continue;
-        const qint64 end = last.wallNs + qint64(last.duration);
-        gapsMs.push_back(double(first.wallNs - end) / 1e6);
+        gapsMs.push_back(double(first.wallNs - last.endNs()) / 1e6);
     }
     if (gapsMs.size() != size_t(kTransitions)) {
         std::fprintf(stderr, "transition_gap: saw %zu transitions instead of %d\n", gapsMs.size(),

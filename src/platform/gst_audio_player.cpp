@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <coroutine>
+#include <utility>
 
 using namespace std::chrono_literals;
 
@@ -17,6 +18,16 @@ namespace {
 
 constexpr auto kPositionInterval = 50ms;
 constexpr const char* kSourceReady = "velamor-source-ready";
+constexpr const char* kSourceDrained = "velamor-source-drained";
+// A sound reports its completion this long before its last sample is heard, so the next one
+// is linked while the output still plays and follows it without a gap.
+constexpr GstClockTime kCompletionLead = 60 * GST_MSECOND;
+// Audio decoded ahead of the output, so a sound's end is known before it is heard whatever
+// the output buffers itself.
+constexpr guint64 kOutputQueue = 150 * GST_MSECOND;
+// Time a released sound takes to reach the output; a sound released later than its place on
+// the timeline starts this long after the release, leaving a gap instead of losing its start.
+constexpr GstClockTime kReleaseAllowance = 10 * GST_MSECOND;
 
 QString errorText(GError* error) {
     const QString text =
@@ -43,6 +54,48 @@ GstPadProbeReturn holdFirstBuffer(GstPad* pad, GstPadProbeInfo* info, gpointer s
         return GST_PAD_PROBE_DROP;
     }
     return GST_PAD_PROBE_PASS;
+}
+
+// At the output's input: remembers where the current sound's audio ends on the output's
+// timeline and keeps the sound's end-of-stream from the output, which stays open for the next
+// sound; the end goes to the application as a message instead.
+GstPadProbeReturn watchSoundEnd(GstPad* pad, GstPadProbeInfo* info, gpointer endPtr) {
+    auto* end = static_cast<std::atomic<std::uint64_t>*>(endPtr);
+    GstEvent* segmentEvent = gst_pad_get_sticky_event(pad, GST_EVENT_SEGMENT, 0);
+    const GstSegment* segment = nullptr;
+    if (segmentEvent)
+        gst_event_parse_segment(segmentEvent, &segment);
+    if (info->type & GST_PAD_PROBE_TYPE_BUFFER) {
+        GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+        if (segment && GST_BUFFER_PTS_IS_VALID(buffer)) {
+            const GstClockTime stop =
+                GST_BUFFER_PTS(buffer) +
+                (GST_BUFFER_DURATION_IS_VALID(buffer) ? GST_BUFFER_DURATION(buffer) : 0);
+            const GstClockTime runningTime =
+                gst_segment_to_running_time(segment, GST_FORMAT_TIME, stop);
+            if (GST_CLOCK_TIME_IS_VALID(runningTime))
+                end->store(runningTime);
+        }
+    } else if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_EOS) {
+        if (segmentEvent)
+            gst_event_unref(segmentEvent);
+        GstPad* peer = gst_pad_get_peer(pad);
+        GstElement* source = peer ? gst_pad_get_parent_element(peer) : nullptr;
+        if (source) {
+            gst_element_post_message(
+                source,
+                gst_message_new_application(
+                    GST_OBJECT(source),
+                    gst_structure_new(kSourceDrained, "end", G_TYPE_UINT64, end->load(), nullptr)));
+            gst_object_unref(source);
+        }
+        if (peer)
+            gst_object_unref(peer);
+        return GST_PAD_PROBE_DROP;
+    }
+    if (segmentEvent)
+        gst_event_unref(segmentEvent);
+    return GST_PAD_PROBE_OK;
 }
 
 void linkFirstAudioPad(GstElement* source, GstPad* pad, gpointer outputPadPtr) {
@@ -126,6 +179,12 @@ GstAudioPlayer::GstAudioPlayer(QString assetRoot, QString sinkDescription, QObje
     m_positionTimer.setTimerType(Qt::PreciseTimer);
     m_positionTimer.setInterval(kPositionInterval);
     connect(&m_positionTimer, &QTimer::timeout, this, [this] { emit positionChanged(position()); });
+    for (QTimer* timer : {&m_completionTimer, &m_tailTimer}) {
+        timer->setTimerType(Qt::PreciseTimer);
+        timer->setSingleShot(true);
+    }
+    connect(&m_completionTimer, &QTimer::timeout, this, &GstAudioPlayer::complete);
+    connect(&m_tailTimer, &QTimer::timeout, this, &GstAudioPlayer::endTail);
 }
 
 GstAudioPlayer::~GstAudioPlayer() {
@@ -155,15 +214,25 @@ QCoro::Task<> GstAudioPlayer::setVolume(double volume) {
 QCoro::Task<> GstAudioPlayer::play() {
     ProcessingState processing = m_state.processingState;
     if (processing == ProcessingState::Completed && m_source) {
+        // Played again from its start on a fresh timeline.
+        m_tailPlaying = false;
+        m_tailTimer.stop();
+        m_soundEnd.reset();
+        m_nextStart.reset();
         gst_element_seek_simple(m_pipeline, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, 0);
         processing = ProcessingState::Ready;
     }
     setState({true, processing});
     updateFlow();
+    scheduleCompletion();
     co_return;
 }
 
 QCoro::Task<> GstAudioPlayer::pause() {
+    m_completionTimer.stop();
+    // The tail of a completed sound pauses with everything else and plays on at the resume.
+    m_tailPlaying = false;
+    m_tailTimer.stop();
     setState({false, m_state.processingState});
     updateFlow();
     co_return;
@@ -171,7 +240,7 @@ QCoro::Task<> GstAudioPlayer::pause() {
 
 QCoro::Task<> GstAudioPlayer::stop() {
     settleLoad(QStringLiteral("Loading was interrupted by stop"));
-    dropSource();
+    dropSource(m_tailPlaying);
     setState({false, ProcessingState::Idle});
     updateFlow();
     co_return;
@@ -190,7 +259,13 @@ QCoro::Task<std::optional<std::chrono::microseconds>> GstAudioPlayer::load(QStri
         throw PlatformError(QStringLiteral("Audio file not found: ") + path);
     settleLoad(QStringLiteral("Loading was interrupted by another source"));
     openOutput();
-    dropSource();
+    // While the previous sound's tail plays, this one goes on the same timeline right after it.
+    const std::optional<std::uint64_t> start =
+        m_tailPlaying && m_soundEnd && GST_CLOCK_TIME_IS_VALID(*m_soundEnd) ? m_soundEnd
+                                                                            : std::nullopt;
+    dropSource(start.has_value());
+    m_nextStart = start;
+    m_lastBufferEnd = GST_CLOCK_TIME_NONE;
 
     GstElement* source = gst_element_factory_make("uridecodebin", nullptr);
     if (!source)
@@ -240,22 +315,30 @@ void GstAudioPlayer::openOutput() {
     GstElement* convert = gst_element_factory_make("audioconvert", nullptr);
     GstElement* resample = gst_element_factory_make("audioresample", nullptr);
     m_volumeElement = gst_element_factory_make("volume", nullptr);
-    if (!convert || !resample || !m_volumeElement) {
-        for (GstElement* element : {convert, resample, m_volumeElement, output})
+    GstElement* queue = gst_element_factory_make("queue", nullptr);
+    if (!convert || !resample || !m_volumeElement || !queue) {
+        for (GstElement* element : {convert, resample, m_volumeElement, queue, output})
             if (element)
                 gst_object_unref(element);
         m_volumeElement = nullptr;
         closeOutput();
         throw PlatformError(QStringLiteral("GStreamer's audio conversion elements are missing"));
     }
-    gst_bin_add_many(GST_BIN(m_pipeline), convert, resample, m_volumeElement, output, nullptr);
-    if (!gst_element_link_many(convert, resample, m_volumeElement, output, nullptr)) {
+    g_object_set(queue, "max-size-time", kOutputQueue, "max-size-buffers", 0u, "max-size-bytes", 0u,
+                 nullptr);
+    gst_bin_add_many(GST_BIN(m_pipeline), convert, resample, m_volumeElement, queue, output,
+                     nullptr);
+    if (!gst_element_link_many(convert, resample, m_volumeElement, queue, output, nullptr)) {
         closeOutput();
         throw PlatformError(
             QStringLiteral("The audio output \"%1\" does not accept audio").arg(m_sinkDescription));
     }
     g_object_set(m_volumeElement, "volume", m_volume, nullptr);
     m_outputPad = gst_element_get_static_pad(convert, "sink");
+    gst_pad_add_probe(m_outputPad,
+                      static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER |
+                                                   GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+                      watchSoundEnd, &m_lastBufferEnd, nullptr);
 
     GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(m_pipeline));
     if (gst_element_set_state(m_pipeline, GST_STATE_READY) == GST_STATE_CHANGE_FAILURE) {
@@ -282,9 +365,12 @@ void GstAudioPlayer::openOutput() {
 void GstAudioPlayer::closeOutput() {
     if (!m_pipeline)
         return;
-    dropSource();
+    // Stopped before the source goes, so what the output holds is not flushed away.
     m_positionTimer.stop();
     gst_element_set_state(m_pipeline, GST_STATE_NULL);
+    dropSource(true);
+    m_tailPlaying = false;
+    m_tailTimer.stop();
     if (m_busWatch) {
         g_source_remove(m_busWatch);
         m_busWatch = 0;
@@ -297,18 +383,31 @@ void GstAudioPlayer::closeOutput() {
     m_outputPad = nullptr;
 }
 
-void GstAudioPlayer::dropSource() {
+void GstAudioPlayer::dropSource(bool keepTimeline) {
     m_duration.reset();
-    if (!m_source)
-        return;
+    m_completionTimer.stop();
+    m_soundEnd.reset();
     // Flushing the output unblocks the sink and ends the old source's streaming thread; the
-    // sink drops its end-of-stream and the running time restarts at zero for the next source.
-    gst_pad_send_event(m_outputPad, gst_event_new_flush_start());
-    releaseHeldSource();
-    gst_element_set_state(m_source, GST_STATE_NULL);
-    gst_bin_remove(GST_BIN(m_pipeline), m_source);
-    m_source = nullptr;
-    gst_pad_send_event(m_outputPad, gst_event_new_flush_stop(TRUE));
+    // running time restarts at zero for the next source. A drained source whose tail still
+    // plays has nothing left in flight and leaves the output as it is.
+    const bool flush = !keepTimeline && m_outputPad;
+    if (!keepTimeline) {
+        m_tailPlaying = false;
+        m_tailTimer.stop();
+        m_nextStart.reset();
+    }
+    if (flush)
+        gst_pad_send_event(m_outputPad, gst_event_new_flush_start());
+    GstElement* source = std::exchange(m_source, nullptr);
+    if (source) {
+        releaseHeldSource();
+        gst_element_set_state(source, GST_STATE_NULL);
+        gst_bin_remove(GST_BIN(m_pipeline), source);
+    }
+    if (flush)
+        gst_pad_send_event(m_outputPad, gst_event_new_flush_stop(TRUE));
+    if (!source)
+        return;
     // Messages still queued are about the old source.
     GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(m_pipeline));
     gst_bus_set_flushing(bus, TRUE);
@@ -340,16 +439,88 @@ void GstAudioPlayer::settleLoad(std::optional<QString> error) {
 void GstAudioPlayer::updateFlow() {
     if (!m_pipeline)
         return;
-    const bool run =
+    const bool soundRuns =
         m_source && m_state.playing && m_state.processingState == ProcessingState::Ready;
-    if (run) {
+    if (soundRuns) {
+        // Placed on the timeline at the release: right after the previous sound, or as soon
+        // as it can be heard when it comes too late for that.
+        if (m_heldPad && m_nextStart) {
+            const auto now = runningTime();
+            const std::uint64_t start =
+                now ? std::max(*m_nextStart, *now + kReleaseAllowance) : *m_nextStart;
+            gst_pad_set_offset(m_heldPad, gint64(start));
+        }
         releaseHeldSource();
-        gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
         m_positionTimer.start();
     } else {
         m_positionTimer.stop();
-        gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
     }
+    gst_element_set_state(m_pipeline,
+                          soundRuns || m_tailPlaying ? GST_STATE_PLAYING : GST_STATE_PAUSED);
+}
+
+void GstAudioPlayer::handleSourceDrained(GstMessage* message) {
+    if (GST_MESSAGE_SRC(message) != GST_OBJECT(m_source) ||
+        m_state.processingState != ProcessingState::Ready)
+        return;
+    guint64 end = GST_CLOCK_TIME_NONE;
+    gst_structure_get_uint64(gst_message_get_structure(message), "end", &end);
+    m_soundEnd = end;
+    scheduleCompletion();
+}
+
+void GstAudioPlayer::scheduleCompletion() {
+    m_completionTimer.stop();
+    if (!m_soundEnd || !m_state.playing || m_state.processingState != ProcessingState::Ready)
+        return;
+    // Not running yet: scheduled again once the pipeline plays.
+    const auto now = runningTime();
+    if (!now)
+        return;
+    if (!GST_CLOCK_TIME_IS_VALID(*m_soundEnd) || *now + kCompletionLead >= *m_soundEnd) {
+        complete();
+        return;
+    }
+    const auto wait = std::chrono::nanoseconds(*m_soundEnd - kCompletionLead - *now);
+    m_completionTimer.start(std::chrono::ceil<std::chrono::milliseconds>(wait));
+}
+
+void GstAudioPlayer::complete() {
+    if (!m_source || m_state.processingState != ProcessingState::Ready)
+        return;
+    // The output runs until the tail and the output's own latency have played.
+    const auto now = runningTime();
+    if (now && m_soundEnd && GST_CLOCK_TIME_IS_VALID(*m_soundEnd)) {
+        GstClockTime latency = 0;
+        GstQuery* query = gst_query_new_latency();
+        if (gst_element_query(m_pipeline, query))
+            gst_query_parse_latency(query, nullptr, &latency, nullptr);
+        gst_query_unref(query);
+        const GstClockTime tailEnd = *m_soundEnd + latency;
+        m_tailPlaying = true;
+        m_tailTimer.start(std::chrono::ceil<std::chrono::milliseconds>(
+            std::chrono::nanoseconds(tailEnd > *now ? tailEnd - *now : 0)));
+    }
+    // Listeners may load the next sound from inside this call.
+    setState({m_state.playing, ProcessingState::Completed});
+    updateFlow();
+}
+
+void GstAudioPlayer::endTail() {
+    m_tailPlaying = false;
+    updateFlow();
+}
+
+std::optional<std::uint64_t> GstAudioPlayer::runningTime() const {
+    if (!m_pipeline || GST_STATE(m_pipeline) != GST_STATE_PLAYING)
+        return std::nullopt;
+    GstClock* clock = gst_element_get_clock(m_pipeline);
+    if (!clock)
+        return std::nullopt;
+    const GstClockTime now = gst_clock_get_time(clock);
+    gst_object_unref(clock);
+    const GstClockTime base = gst_element_get_base_time(m_pipeline);
+    return now > base ? now - base : 0;
 }
 
 void GstAudioPlayer::setState(PlayerState state) {
@@ -369,11 +540,15 @@ void GstAudioPlayer::handleMessage(GstMessage* message) {
     case GST_MESSAGE_APPLICATION:
         if (gst_message_has_name(message, kSourceReady))
             handleSourceReady(message);
+        else if (gst_message_has_name(message, kSourceDrained))
+            handleSourceDrained(message);
         break;
-    case GST_MESSAGE_EOS:
-        if (m_source && m_state.processingState == ProcessingState::Ready) {
-            setState({m_state.playing, ProcessingState::Completed});
-            updateFlow();
+    case GST_MESSAGE_STATE_CHANGED:
+        if (GST_MESSAGE_SRC(message) == GST_OBJECT(m_pipeline) && !m_completionTimer.isActive()) {
+            GstState state = GST_STATE_NULL;
+            gst_message_parse_state_changed(message, nullptr, &state, nullptr);
+            if (state == GST_STATE_PLAYING)
+                scheduleCompletion();
         }
         break;
     case GST_MESSAGE_ERROR: {

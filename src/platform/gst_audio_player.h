@@ -4,7 +4,10 @@
 
 #include <QTimer>
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 typedef struct _GstBus GstBus;
 typedef struct _GstElement GstElement;
@@ -20,6 +23,10 @@ typedef struct _GstPad GstPad;
 // Loading leaves the source ready at its start and not playing; at the end of a sound the
 // state turns completed with the playing flag unchanged. A load cut short by stop() or by
 // another load fails with PlatformError.
+//
+// Sounds follow each other without a gap: a sound reports its completion shortly before its
+// last sample is heard, and a sound loaded while that tail plays starts on the output's
+// timeline exactly where the previous one ends. Stopping during the tail lets it finish.
 class GstAudioPlayer : public AudioPlayer {
     Q_OBJECT
 public:
@@ -49,7 +56,7 @@ private:
     QCoro::Task<std::optional<std::chrono::microseconds>> load(QString path);
     void openOutput();
     void closeOutput();
-    void dropSource();
+    void dropSource(bool keepTimeline = false);
     void settleLoad(std::optional<QString> error);
     void releaseHeldSource();
     void updateFlow();
@@ -58,6 +65,12 @@ private:
     static int onBusMessage(GstBus* bus, GstMessage* message, void* self);
     void handleMessage(GstMessage* message);
     void handleSourceReady(GstMessage* message);
+    void handleSourceDrained(GstMessage* message);
+    void scheduleCompletion();
+    void complete();
+    void endTail();
+    // Running time of the output's timeline now; nullopt unless the pipeline runs on a clock.
+    std::optional<std::uint64_t> runningTime() const;
     void handleError(GstObject* origin, const QString& text, const QString& detail);
 
     QString m_assetRoot;
@@ -78,4 +91,15 @@ private:
     std::optional<std::chrono::microseconds> m_duration;
     PlayerState m_state;
     QTimer m_positionTimer;
+
+    // Where the current sound's audio ends on the output's timeline, written by the streaming
+    // thread; known for certain once the sound has drained (m_soundEnd set).
+    std::atomic<std::uint64_t> m_lastBufferEnd{UINT64_MAX};
+    std::optional<std::uint64_t> m_soundEnd;
+    // Where the loaded sound goes on the output's timeline; nullopt on a fresh timeline.
+    std::optional<std::uint64_t> m_nextStart;
+    QTimer m_completionTimer;
+    // Set while a completed sound's last samples still play; the output keeps running.
+    bool m_tailPlaying = false;
+    QTimer m_tailTimer;
 };

@@ -1,6 +1,7 @@
 #include "await_task.h"
 #include "platform/gst_audio_player.h"
 #include "platform/platform_error.h"
+#include "render_stamps.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -198,6 +199,72 @@ private slots:
         QVERIFY(seen.errors.isEmpty());
     }
 
+    // Each sound loaded from the previous one's completion, as a session does it, starts on
+    // the output's timeline exactly where the previous one ends; stopping right at the end of
+    // the last one still lets its tail play out.
+    void soundsFollowEachOtherWithoutAGap() {
+        RenderStamps::registerSink();
+        RenderStamps::take();
+        GstAudioPlayer player(m_dir.path(), "stampsink sync=true");
+        const QStringList names{"tone_300ms.mp3",     "tone_600ms.wav", "recording_500ms.m4a",
+                                "tone_300ms.mp3",     "tone_600ms.wav", "tone_300ms.mp3",
+                                "recording_500ms.m4a"};
+        microseconds lastLength{0};
+        bool started = false;
+        int played = 0;
+        QObject context;
+        const auto playNext = [&]() -> QCoro::Task<> {
+            const auto length = co_await player.setFilePath(file(names[played++]));
+            lastLength = length.value_or(0us);
+            started = false;
+            co_await player.play();
+        };
+        QObject::connect(&player, &AudioPlayer::playerStateChanged, &context, [&](PlayerState s) {
+            if (started && s.processingState == ProcessingState::Completed) {
+                if (played < names.size())
+                    playNext();
+                else
+                    player.stop();
+            }
+            started |= s.processingState == ProcessingState::Ready;
+        });
+        playNext();
+        QTRY_VERIFY_WITH_TIMEOUT(player.playerState().processingState == ProcessingState::Idle &&
+                                     played == names.size(),
+                                 10000);
+        QTest::qWait(300); // the last tail
+        const std::vector<RenderStamps::Rendered> rendered = RenderStamps::take();
+
+        // A sound starts where the timestamps start again: from its first sample, and after
+        // that every buffer follows the one before it, so nothing was dropped.
+        QList<double> gapsMs;
+        QVERIFY(!rendered.empty() && rendered.front().pts < GST_MSECOND);
+        for (size_t i = 1; i < rendered.size(); ++i) {
+            const RenderStamps::Rendered& before = rendered[i - 1];
+            const RenderStamps::Rendered& buffer = rendered[i];
+            if (buffer.pts >= before.pts) {
+                const double skippedMs =
+                    (double(buffer.pts) - double(before.pts + before.duration)) / 1e6;
+                QVERIFY2(std::abs(skippedMs) < 1.0, qPrintable(QString::number(skippedMs)));
+                continue;
+            }
+            QVERIFY(buffer.pts < GST_MSECOND);
+            const GstClockTime end = before.runningTime + before.duration;
+            gapsMs << (double(buffer.runningTime) - double(end)) / 1e6;
+        }
+        QCOMPARE(gapsMs.size(), names.size() - 1);
+        std::sort(gapsMs.begin(), gapsMs.end());
+        // One late wake-up of a loaded machine may leave a gap; the typical one is none.
+        const double median = gapsMs[gapsMs.size() / 2];
+        QVERIFY2(std::abs(median) < 1.0, qPrintable(QString::number(median)));
+        QVERIFY2(gapsMs.first() > -1.0, qPrintable(QString::number(gapsMs.first())));
+
+        // The stop after the last completion did not cut its tail.
+        const GstClockTime last = rendered.back().pts + rendered.back().duration;
+        QVERIFY2(std::abs(double(last) / 1e6 - double(ms(lastLength).count())) < 30.0,
+                 qPrintable(QString::number(last)));
+    }
+
     void pauseAndResumeKeepPosition() {
         GstAudioPlayer player(m_dir.path(), kHeadless);
         Observer seen(player);
@@ -255,10 +322,11 @@ private slots:
             seen.states.clear();
             awaitTask(player.play());
             QTRY_VERIFY(seen.reached(ProcessingState::Completed));
-            QFile f(out);
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            raw = f.readAll();
         }
+        // The output stays open between sounds; the file is whole once the player is gone.
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        raw = f.readAll();
         // The file sink may drop what came before the switch; the second sound is the tail.
         const qsizetype perSound = 44100 * 6 / 10;
         const qsizetype second = raw.size() / qsizetype(sizeof(float)) - perSound;
