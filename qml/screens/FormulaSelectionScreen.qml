@@ -276,6 +276,8 @@ Page {
                     Accessible.name: selection.genderAccessibleName
                     Accessible.checkable: true
                     Accessible.checked: selection.isMale
+                    Accessible.onPressAction: selection.chooseGender(!selection.isMale)
+                    Accessible.onToggleAction: selection.chooseGender(!selection.isMale)
                     Label {
                         text: "Sunt:"
                         font.pixelSize: 16; font.weight: Font.Medium

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Material
+import Velamor
 
 // Two-segment gender control; chosen(male) reports the tapped segment.
 Rectangle {
@@ -32,6 +33,8 @@ Rectangle {
                     font.pixelSize: 15 * VelamorApp.textScale
                     font.weight: Font.Medium
                     color: parent.selected ? "white" : root.Material.secondaryTextColor
+                    // The row around the toggle speaks for both segments.
+                    Accessible.ignored: true
                 }
                 TapHandler { onTapped: root.chosen(modelData.male) }
             }

@@ -125,6 +125,21 @@ def mpris_status():
     return reply.unpack()[0]
 
 
+def mpris_position():
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    reply = bus.call_sync("org.mpris.MediaPlayer2.velamor", "/org/mpris/MediaPlayer2",
+                          "org.freedesktop.DBus.Properties", "Get",
+                          GLib.Variant("(ss)", ("org.mpris.MediaPlayer2.Player", "Position")),
+                          GLib.VariantType("(v)"), Gio.DBusCallFlags.NONE, 5000, None)
+    return reply.unpack()[0] / 1e6
+
+
+def sink_inputs():
+    out = subprocess.run(["pactl", "list", "sink-inputs"], capture_output=True, text=True)
+    return " ".join(line.strip() for line in out.stdout.splitlines()
+                    if line.strip().startswith(("Corked", "Sink Input", "Buffer Latency")))
+
+
 def wait_mpris(expected):
     deadline = time.monotonic() + UI_TIMEOUT
     status = None
@@ -150,7 +165,9 @@ def wait_elapsed_at_least(seconds, timeout=UI_TIMEOUT):
         if elapsed_seconds()[0] >= seconds:
             return
         time.sleep(0.2)
-    raise Failure(f"the music did not reach {seconds}s within {timeout}s")
+    raise Failure(f"the music did not reach {seconds}s within {timeout}s; the media session "
+                  f"reports {mpris_status()!r} at {mpris_position():.1f}s; sound server: "
+                  f"{sink_inputs()!r}")
 
 
 def audio_reaches_sound_server():
