@@ -61,13 +61,12 @@ GstPadProbeReturn holdFirstBuffer(GstPad* pad, GstPadProbeInfo* info, gpointer s
 // sound; the end goes to the application as a message instead.
 GstPadProbeReturn watchSoundEnd(GstPad* pad, GstPadProbeInfo* info, gpointer endPtr) {
     auto* end = static_cast<std::atomic<std::uint64_t>*>(endPtr);
-    GstEvent* segmentEvent = gst_pad_get_sticky_event(pad, GST_EVENT_SEGMENT, 0);
-    const GstSegment* segment = nullptr;
-    if (segmentEvent)
-        gst_event_parse_segment(segmentEvent, &segment);
     if (info->type & GST_PAD_PROBE_TYPE_BUFFER) {
         GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-        if (segment && GST_BUFFER_PTS_IS_VALID(buffer)) {
+        GstEvent* segmentEvent = gst_pad_get_sticky_event(pad, GST_EVENT_SEGMENT, 0);
+        if (segmentEvent && GST_BUFFER_PTS_IS_VALID(buffer)) {
+            const GstSegment* segment = nullptr;
+            gst_event_parse_segment(segmentEvent, &segment);
             const GstClockTime stop =
                 GST_BUFFER_PTS(buffer) +
                 (GST_BUFFER_DURATION_IS_VALID(buffer) ? GST_BUFFER_DURATION(buffer) : 0);
@@ -76,9 +75,9 @@ GstPadProbeReturn watchSoundEnd(GstPad* pad, GstPadProbeInfo* info, gpointer end
             if (GST_CLOCK_TIME_IS_VALID(runningTime))
                 end->store(runningTime);
         }
-    } else if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_EOS) {
         if (segmentEvent)
             gst_event_unref(segmentEvent);
+    } else if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_EOS) {
         GstPad* peer = gst_pad_get_peer(pad);
         GstElement* source = peer ? gst_pad_get_parent_element(peer) : nullptr;
         if (source) {
@@ -93,8 +92,6 @@ GstPadProbeReturn watchSoundEnd(GstPad* pad, GstPadProbeInfo* info, gpointer end
             gst_object_unref(peer);
         return GST_PAD_PROBE_DROP;
     }
-    if (segmentEvent)
-        gst_event_unref(segmentEvent);
     return GST_PAD_PROBE_OK;
 }
 
@@ -184,7 +181,10 @@ GstAudioPlayer::GstAudioPlayer(QString assetRoot, QString sinkDescription, QObje
         timer->setSingleShot(true);
     }
     connect(&m_completionTimer, &QTimer::timeout, this, &GstAudioPlayer::complete);
-    connect(&m_tailTimer, &QTimer::timeout, this, &GstAudioPlayer::endTail);
+    connect(&m_tailTimer, &QTimer::timeout, this, [this] {
+        stopTail();
+        updateFlow();
+    });
 }
 
 GstAudioPlayer::~GstAudioPlayer() {
@@ -215,8 +215,7 @@ QCoro::Task<> GstAudioPlayer::play() {
     ProcessingState processing = m_state.processingState;
     if (processing == ProcessingState::Completed && m_source) {
         // Played again from its start on a fresh timeline.
-        m_tailPlaying = false;
-        m_tailTimer.stop();
+        stopTail();
         m_soundEnd.reset();
         m_nextStart.reset();
         gst_element_seek_simple(m_pipeline, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, 0);
@@ -231,8 +230,7 @@ QCoro::Task<> GstAudioPlayer::play() {
 QCoro::Task<> GstAudioPlayer::pause() {
     m_completionTimer.stop();
     // The tail of a completed sound pauses with everything else and plays on at the resume.
-    m_tailPlaying = false;
-    m_tailTimer.stop();
+    stopTail();
     setState({false, m_state.processingState});
     updateFlow();
     co_return;
@@ -369,8 +367,7 @@ void GstAudioPlayer::closeOutput() {
     m_positionTimer.stop();
     gst_element_set_state(m_pipeline, GST_STATE_NULL);
     dropSource(true);
-    m_tailPlaying = false;
-    m_tailTimer.stop();
+    stopTail();
     if (m_busWatch) {
         g_source_remove(m_busWatch);
         m_busWatch = 0;
@@ -392,8 +389,7 @@ void GstAudioPlayer::dropSource(bool keepTimeline) {
     // plays has nothing left in flight and leaves the output as it is.
     const bool flush = !keepTimeline && m_outputPad;
     if (!keepTimeline) {
-        m_tailPlaying = false;
-        m_tailTimer.stop();
+        stopTail();
         m_nextStart.reset();
     }
     if (flush)
@@ -506,9 +502,9 @@ void GstAudioPlayer::complete() {
     updateFlow();
 }
 
-void GstAudioPlayer::endTail() {
+void GstAudioPlayer::stopTail() {
     m_tailPlaying = false;
-    updateFlow();
+    m_tailTimer.stop();
 }
 
 std::optional<std::uint64_t> GstAudioPlayer::runningTime() const {

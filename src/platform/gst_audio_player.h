@@ -68,7 +68,7 @@ private:
     void handleSourceDrained(GstMessage* message);
     void scheduleCompletion();
     void complete();
-    void endTail();
+    void stopTail();
     // Running time of the output's timeline now; nullopt unless the pipeline runs on a clock.
     std::optional<std::uint64_t> runningTime() const;
     void handleError(GstObject* origin, const QString& text, const QString& detail);
