@@ -23,14 +23,14 @@ public:
     using QObject::QObject;
 
     // Loads the source and resolves with its duration once known (nullopt when the player
-    // cannot tell).
+    // cannot tell). The new source waits, not playing, until play().
     virtual QCoro::Task<std::optional<std::chrono::microseconds>>
     setAsset(const QString& assetPath) = 0;
     virtual QCoro::Task<std::optional<std::chrono::microseconds>>
     setFilePath(const QString& path) = 0;
     // Linear factor, 0 to at least 3.0.
     virtual QCoro::Task<> setVolume(double volume) = 0;
-    // Resolves once the request to play has been taken.
+    // Resolves once the request to play has been taken. A completed sound is not played again.
     virtual QCoro::Task<> play() = 0;
     virtual QCoro::Task<> pause() = 0;
     virtual QCoro::Task<> stop() = 0;
@@ -45,5 +45,7 @@ signals:
     // Periodic reports while playing.
     void positionChanged(std::chrono::microseconds position);
     void playerStateChanged(PlayerState state);
+    // A failure while playing (not while loading, which fails the load): the player has
+    // stopped and no completion follows.
     void errorOccurred(const QString& message, const QString& stackTrace);
 };

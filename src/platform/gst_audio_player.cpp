@@ -5,29 +5,51 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <gst/app/gstappsink.h>
+#include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <coroutine>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 using namespace std::chrono_literals;
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
 
 namespace {
 
+// The one format the output ever sees.
+constexpr int kRate = 44100;
+constexpr gsize kFrameBytes = 2 * sizeof(float);
+constexpr const char* kOutputCaps = "audio/x-raw,format=F32LE,rate=44100,channels=2,"
+                                    "layout=interleaved,channel-mask=(bitmask)0x3";
+
 constexpr auto kPositionInterval = 50ms;
-constexpr const char* kSourceReady = "velamor-source-ready";
-constexpr const char* kSourceDrained = "velamor-source-drained";
 // A sound reports its completion this long before its last sample is heard, so the next one
-// is linked while the output still plays and follows it without a gap.
-constexpr GstClockTime kCompletionLead = 60 * GST_MSECOND;
-// Audio decoded ahead of the output, so a sound's end is known before it is heard whatever
-// the output buffers itself.
-constexpr guint64 kOutputQueue = 150 * GST_MSECOND;
-// Time a released sound takes to reach the output; a sound released later than its place on
-// the timeline starts this long after the release, leaving a gap instead of losing its start.
-constexpr GstClockTime kReleaseAllowance = 10 * GST_MSECOND;
+// can be loaded and queued behind it while the output still plays.
+constexpr GstClockTime kCompletionLead = 150 * GST_MSECOND;
+// Decoded audio queued in front of the sink: more than the completion lead, so a sound's end
+// is known before the lead begins.
+constexpr guint64 kQueueAhead = 400 * GST_MSECOND;
+// A sound that comes after the output ran dry starts this far ahead of what is being heard,
+// so its first samples are not late.
+constexpr GstClockTime kLateAllowance = 30 * GST_MSECOND;
+// Playing time past a sound's length after which it is taken as stalled.
+constexpr auto kStallMargin = 2s;
+
+GstClockTime framesToNs(std::uint64_t frames) {
+    return gst_util_uint64_scale_int(frames, GST_SECOND, kRate);
+}
+
+std::uint64_t nsToFrames(GstClockTime ns) {
+    return gst_util_uint64_scale_int_ceil(ns, kRate, GST_SECOND);
+}
 
 QString errorText(GError* error) {
     const QString text =
@@ -36,82 +58,9 @@ QString errorText(GError* error) {
     return text;
 }
 
-// Held at the source's pad: the first buffer stops there until play(); the events before it
-// (stream start, caps, segment) pass so the output is negotiated already.
-GstPadProbeReturn holdFirstBuffer(GstPad* pad, GstPadProbeInfo* info, gpointer sourcePtr) {
-    auto* source = static_cast<GstElement*>(sourcePtr);
-    if (info->type & (GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST)) {
-        GstStructure* ready = gst_structure_new(kSourceReady, "pad", GST_TYPE_PAD, pad, "probe",
-                                                G_TYPE_ULONG, info->id, nullptr);
-        gst_element_post_message(source, gst_message_new_application(GST_OBJECT(source), ready));
-        return GST_PAD_PROBE_OK;
-    }
-    if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_EOS) {
-        GError* error = g_error_new_literal(GST_STREAM_ERROR, GST_STREAM_ERROR_DECODE,
-                                            "The file contains no audio.");
-        gst_element_post_message(source, gst_message_new_error(GST_OBJECT(source), error, nullptr));
-        g_error_free(error);
-        return GST_PAD_PROBE_DROP;
-    }
-    return GST_PAD_PROBE_PASS;
-}
-
-// At the output's input: remembers where the current sound's audio ends on the output's
-// timeline and keeps the sound's end-of-stream from the output, which stays open for the next
-// sound; the end goes to the application as a message instead.
-GstPadProbeReturn watchSoundEnd(GstPad* pad, GstPadProbeInfo* info, gpointer endPtr) {
-    auto* end = static_cast<std::atomic<std::uint64_t>*>(endPtr);
-    if (info->type & GST_PAD_PROBE_TYPE_BUFFER) {
-        GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-        GstEvent* segmentEvent = gst_pad_get_sticky_event(pad, GST_EVENT_SEGMENT, 0);
-        if (segmentEvent && GST_BUFFER_PTS_IS_VALID(buffer)) {
-            const GstSegment* segment = nullptr;
-            gst_event_parse_segment(segmentEvent, &segment);
-            const GstClockTime stop =
-                GST_BUFFER_PTS(buffer) +
-                (GST_BUFFER_DURATION_IS_VALID(buffer) ? GST_BUFFER_DURATION(buffer) : 0);
-            const GstClockTime runningTime =
-                gst_segment_to_running_time(segment, GST_FORMAT_TIME, stop);
-            if (GST_CLOCK_TIME_IS_VALID(runningTime))
-                end->store(runningTime);
-        }
-        if (segmentEvent)
-            gst_event_unref(segmentEvent);
-    } else if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_EOS) {
-        GstPad* peer = gst_pad_get_peer(pad);
-        GstElement* source = peer ? gst_pad_get_parent_element(peer) : nullptr;
-        if (source) {
-            gst_element_post_message(
-                source,
-                gst_message_new_application(
-                    GST_OBJECT(source),
-                    gst_structure_new(kSourceDrained, "end", G_TYPE_UINT64, end->load(), nullptr)));
-            gst_object_unref(source);
-        }
-        if (peer)
-            gst_object_unref(peer);
-        return GST_PAD_PROBE_DROP;
-    }
-    return GST_PAD_PROBE_OK;
-}
-
-void linkFirstAudioPad(GstElement* source, GstPad* pad, gpointer outputPadPtr) {
-    auto* outputPad = static_cast<GstPad*>(outputPadPtr);
-    if (gst_pad_is_linked(outputPad))
-        return;
-    gst_pad_add_probe(
-        pad,
-        static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BLOCK | GST_PAD_PROBE_TYPE_DATA_DOWNSTREAM),
-        holdFirstBuffer, source, nullptr);
-    gst_pad_link(pad, outputPad);
-}
-
-void reportMissingAudio(GstElement* source, gpointer outputPadPtr) {
-    if (gst_pad_is_linked(static_cast<GstPad*>(outputPadPtr)))
-        return;
-    GError* error = g_error_new_literal(GST_STREAM_ERROR, GST_STREAM_ERROR_WRONG_TYPE,
-                                        "The file has no audio stream.");
-    gst_element_post_message(source, gst_message_new_error(GST_OBJECT(source), error, nullptr));
+void postError(GstElement* element, GstStreamError code, const char* text) {
+    GError* error = g_error_new_literal(GST_STREAM_ERROR, code, text);
+    gst_element_post_message(element, gst_message_new_error(GST_OBJECT(element), error, nullptr));
     g_error_free(error);
 }
 
@@ -141,7 +90,158 @@ bool fellBackToFakeSink(GstElement* output) {
 
 } // namespace
 
-// What setAsset/setFilePath wait for: the source held ready at the output, or its failure.
+// One source decoded into the output's format, waiting in an application sink for the feeder.
+struct GstAudioPlayer::Sound {
+    GstAudioPlayer* player = nullptr;
+    QString path;
+    GstElement* pipeline = nullptr;
+    GstElement* sink = nullptr;
+    unsigned busWatch = 0;
+    bool ready = false;
+    bool released = false;
+    bool completed = false;
+
+    // Guarded by Output::lock: written by the feeder.
+    bool finished = false; // nothing more will come from it
+    std::optional<std::uint64_t> startFrame;
+    std::uint64_t framesPushed = 0;
+
+    // Where its audio ends on the output's timeline, once it has all been queued.
+    std::optional<std::uint64_t> endNs;
+
+    // Stops decoding; only on the main thread, where its bus messages are handled.
+    void shutDown() {
+        if (busWatch) {
+            g_source_remove(busWatch);
+            busWatch = 0;
+        }
+        if (pipeline)
+            gst_element_set_state(pipeline, GST_STATE_NULL);
+    }
+    ~Sound() {
+        if (pipeline)
+            gst_object_unref(pipeline);
+    }
+};
+
+// The long-lived part: application source → converter → sink, and the feeder thread.
+struct GstAudioPlayer::Output {
+    GstElement* pipeline = nullptr;
+    GstElement* source = nullptr;
+    unsigned busWatch = 0;
+    std::thread feeder;
+
+    std::mutex lock;
+    std::condition_variable wake;
+    // Guarded by lock.
+    std::shared_ptr<Sound> feeding;
+    std::uint64_t timelineEnd = 0; // frames queued so far on the current timeline
+    bool quit = false;
+
+    // Buffers carry the epoch they were made in; those of an earlier one are dropped at the
+    // source, so nothing queued before a cut can reach the sink after it.
+    std::atomic<std::uint64_t> epoch{1};
+    std::atomic<double> volume{1.0};
+
+    // The earliest timestamp a buffer queued now can still be heard at: a playing output
+    // renders at its clock's running time plus its latency, a paused one from where it stopped.
+    std::optional<GstClockTime> earliestAudible() const {
+        GstState state = GST_STATE_NULL;
+        gst_element_get_state(pipeline, &state, nullptr, 0);
+        GstClockTime now = GST_CLOCK_TIME_NONE;
+        GstClockTime margin = 0;
+        if (state == GST_STATE_PLAYING) {
+            if (GstClock* clock = gst_element_get_clock(pipeline)) {
+                const GstClockTime time = gst_clock_get_time(clock);
+                const GstClockTime base = gst_element_get_base_time(pipeline);
+                gst_object_unref(clock);
+                now = time > base ? time - base : 0;
+                margin = kLateAllowance;
+            }
+        } else {
+            now = gst_element_get_start_time(pipeline);
+        }
+        if (!GST_CLOCK_TIME_IS_VALID(now))
+            return std::nullopt;
+        GstClockTime latency = gst_pipeline_get_latency(GST_PIPELINE(pipeline));
+        if (!GST_CLOCK_TIME_IS_VALID(latency))
+            latency = 0;
+        return (now > latency ? now - latency : 0) + margin;
+    }
+
+    void feed(GstAudioPlayer* player);
+};
+
+void GstAudioPlayer::Output::feed(GstAudioPlayer* player) {
+    std::unique_lock guard(lock);
+    for (;;) {
+        wake.wait(guard, [this] { return quit || (feeding && !feeding->finished); });
+        if (quit)
+            return;
+        const std::shared_ptr<Sound> sound = feeding;
+        guard.unlock();
+        // Blocks until the decoder has more; returns nothing at its end or once it is stopped.
+        GstSample* sample = gst_app_sink_pull_sample(GST_APP_SINK(sound->sink));
+        guard.lock();
+        if (sound != feeding) {
+            if (sample)
+                gst_sample_unref(sample);
+            continue;
+        }
+        if (!sample) {
+            sound->finished = true;
+            if (gst_app_sink_is_eos(GST_APP_SINK(sound->sink))) {
+                const std::uint64_t start = sound->startFrame.value_or(timelineEnd);
+                const GstClockTime end = framesToNs(start + sound->framesPushed);
+                QMetaObject::invokeMethod(
+                    player, [player, sound, end] { player->soundDrained(sound, end); },
+                    Qt::QueuedConnection);
+            }
+            continue;
+        }
+
+        GstBuffer* buffer = gst_buffer_make_writable(gst_buffer_ref(gst_sample_get_buffer(sample)));
+        gst_sample_unref(sample);
+        const std::uint64_t frames = gst_buffer_get_size(buffer) / kFrameBytes;
+        bool late = false;
+        if (!sound->startFrame) {
+            // Right behind what is queued, unless the output has already played past that.
+            std::uint64_t start = timelineEnd;
+            if (const auto earliest = earliestAudible())
+                start = std::max(start, nsToFrames(*earliest));
+            late = start > timelineEnd;
+            sound->startFrame = start;
+        }
+        const std::uint64_t at = *sound->startFrame + sound->framesPushed;
+        GST_BUFFER_PTS(buffer) = framesToNs(at);
+        GST_BUFFER_DURATION(buffer) = framesToNs(at + frames) - framesToNs(at);
+        GST_BUFFER_OFFSET(buffer) = epoch.load();
+        GST_BUFFER_OFFSET_END(buffer) = GST_BUFFER_OFFSET_NONE;
+        GST_BUFFER_FLAG_UNSET(buffer, GST_BUFFER_FLAG_DISCONT);
+        // A sound placed after a gap: the sink starts it where it is stamped.
+        if (late)
+            GST_BUFFER_FLAG_SET(buffer, GST_BUFFER_FLAG_DISCONT);
+        const double gain = volume.load();
+        if (gain != 1.0) {
+            GstMapInfo map;
+            if (gst_buffer_map(buffer, &map, GST_MAP_READWRITE)) {
+                auto* samples = reinterpret_cast<float*>(map.data);
+                const auto factor = static_cast<float>(gain);
+                for (gsize i = 0; i < map.size / sizeof(float); ++i)
+                    samples[i] *= factor;
+                gst_buffer_unmap(buffer, &map);
+            }
+        }
+        sound->framesPushed += frames;
+        timelineEnd = at + frames;
+        guard.unlock();
+        // Blocks while the output's queue is full; a flush or shutdown releases it.
+        gst_app_src_push_buffer(GST_APP_SRC(source), buffer);
+        guard.lock();
+    }
+}
+
+// What setAsset/setFilePath wait for: the source decoded up to its first samples, or its failure.
 struct GstAudioPlayer::PendingLoad {
     std::coroutine_handle<> waiter;
     std::optional<QString> error;
@@ -163,6 +263,26 @@ template <class Pending> struct Settled {
     }
 };
 
+GstPadProbeReturn dropStaleBuffers(GstPad*, GstPadProbeInfo* info, gpointer epochPtr) {
+    const auto* epoch = static_cast<std::atomic<std::uint64_t>*>(epochPtr);
+    return GST_BUFFER_OFFSET(GST_PAD_PROBE_INFO_BUFFER(info)) == epoch->load() ? GST_PAD_PROBE_OK
+                                                                               : GST_PAD_PROBE_DROP;
+}
+
+void linkFirstAudioPad(GstElement*, GstPad* pad, gpointer convertPtr) {
+    GstPad* target = gst_element_get_static_pad(static_cast<GstElement*>(convertPtr), "sink");
+    if (!gst_pad_is_linked(target))
+        gst_pad_link(pad, target);
+    gst_object_unref(target);
+}
+
+void reportMissingAudio(GstElement* decoder, gpointer convertPtr) {
+    GstPad* target = gst_element_get_static_pad(static_cast<GstElement*>(convertPtr), "sink");
+    if (!gst_pad_is_linked(target))
+        postError(decoder, GST_STREAM_ERROR_WRONG_TYPE, "The file has no audio stream.");
+    gst_object_unref(target);
+}
+
 } // namespace
 
 GstAudioPlayer::GstAudioPlayer(QString assetRoot, QString sinkDescription, QObject* parent)
@@ -176,118 +296,153 @@ GstAudioPlayer::GstAudioPlayer(QString assetRoot, QString sinkDescription, QObje
     m_positionTimer.setTimerType(Qt::PreciseTimer);
     m_positionTimer.setInterval(kPositionInterval);
     connect(&m_positionTimer, &QTimer::timeout, this, [this] { emit positionChanged(position()); });
-    for (QTimer* timer : {&m_completionTimer, &m_tailTimer}) {
+    for (QTimer* timer : {&m_timelineTimer, &m_watchdog}) {
         timer->setTimerType(Qt::PreciseTimer);
         timer->setSingleShot(true);
     }
-    connect(&m_completionTimer, &QTimer::timeout, this, &GstAudioPlayer::complete);
-    connect(&m_tailTimer, &QTimer::timeout, this, [this] {
-        stopTail();
-        updateFlow();
-    });
+    connect(&m_timelineTimer, &QTimer::timeout, this, &GstAudioPlayer::checkTimeline);
+    connect(&m_watchdog, &QTimer::timeout, this, &GstAudioPlayer::updateWatchdog);
 }
 
 GstAudioPlayer::~GstAudioPlayer() {
     closeOutput();
 }
 
-QCoro::Task<std::optional<std::chrono::microseconds>>
-GstAudioPlayer::setAsset(const QString& assetPath) {
+QCoro::Task<std::optional<microseconds>> GstAudioPlayer::setAsset(const QString& assetPath) {
     return load(m_assetRoot + QLatin1Char('/') + assetPath);
 }
 
-QCoro::Task<std::optional<std::chrono::microseconds>>
-GstAudioPlayer::setFilePath(const QString& path) {
+QCoro::Task<std::optional<microseconds>> GstAudioPlayer::setFilePath(const QString& path) {
     return load(path);
 }
 
 QCoro::Task<> GstAudioPlayer::setVolume(double volume) {
     if (!std::isfinite(volume) || volume < 0)
         throw PlatformError(QStringLiteral("Invalid volume: %1").arg(volume));
-    // The volume stage amplifies up to ten times.
+    // Applied to samples as they enter the output, so a sound loaded but not yet playing
+    // takes it from its first sample.
     m_volume = std::min(volume, 10.0);
-    if (m_volumeElement)
-        g_object_set(m_volumeElement, "volume", m_volume, nullptr);
+    if (m_output)
+        m_output->volume = m_volume;
     co_return;
 }
 
 QCoro::Task<> GstAudioPlayer::play() {
-    ProcessingState processing = m_state.processingState;
-    if (processing == ProcessingState::Completed && m_source) {
-        // Played again from its start on a fresh timeline.
-        stopTail();
-        m_soundEnd.reset();
-        m_nextStart.reset();
-        gst_element_seek_simple(m_pipeline, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, 0);
-        processing = ProcessingState::Ready;
-    }
-    setState({true, processing});
-    updateFlow();
-    scheduleCompletion();
+    if (m_sound && m_sound->ready)
+        release();
+    setState({true, m_state.processingState});
+    // Nothing loaded and nothing left to hear: the request is taken, and nothing plays.
+    setRunning(m_running || (m_sound && m_sound->released && !m_sound->completed) ||
+               m_queuedEnd.has_value());
     co_return;
 }
 
 QCoro::Task<> GstAudioPlayer::pause() {
-    m_completionTimer.stop();
-    // The tail of a completed sound pauses with everything else and plays on at the resume.
-    stopTail();
     setState({false, m_state.processingState});
-    updateFlow();
+    setRunning(false);
     co_return;
 }
 
 QCoro::Task<> GstAudioPlayer::stop() {
     settleLoad(QStringLiteral("Loading was interrupted by stop"));
-    dropSource(m_tailPlaying);
+    // The tail of a completed sound plays out; a sound still playing is cut.
+    const bool tailOnly = m_running && !(m_sound && m_sound->released && !m_sound->completed);
+    if (!tailOnly)
+        cut();
+    dropSound();
     setState({false, ProcessingState::Idle});
-    updateFlow();
     co_return;
 }
 
-std::chrono::microseconds GstAudioPlayer::position() const {
-    gint64 position = 0;
-    if (!m_source || !gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &position) ||
-        position < 0)
+microseconds GstAudioPlayer::position() const {
+    if (!m_output || !m_sound)
         return 0us;
-    return std::chrono::microseconds(position / 1000);
+    std::optional<std::uint64_t> start;
+    std::uint64_t frames = 0;
+    {
+        std::lock_guard guard(m_output->lock);
+        start = m_sound->startFrame;
+        frames = m_sound->framesPushed;
+    }
+    const auto heard = heardNs();
+    if (!start || !heard)
+        return 0us;
+    const GstClockTime from = framesToNs(*start);
+    const GstClockTime played =
+        std::min<GstClockTime>(*heard > from ? *heard - from : 0, framesToNs(frames));
+    return microseconds(played / GST_USECOND);
 }
 
-QCoro::Task<std::optional<std::chrono::microseconds>> GstAudioPlayer::load(QString path) {
+std::optional<std::uint64_t> GstAudioPlayer::heardNs() const {
+    if (!m_output)
+        return std::nullopt;
+    gint64 heard = -1;
+    // Unknown while the output changes state; the last answer still holds then.
+    if (gst_element_query_position(m_output->pipeline, GST_FORMAT_TIME, &heard) && heard >= 0)
+        m_lastHeard = std::uint64_t(heard);
+    return m_lastHeard;
+}
+
+QCoro::Task<std::optional<microseconds>> GstAudioPlayer::load(QString path) {
     if (!QFileInfo(path).isFile())
         throw PlatformError(QStringLiteral("Audio file not found: ") + path);
     settleLoad(QStringLiteral("Loading was interrupted by another source"));
     openOutput();
-    // While the previous sound's tail plays, this one goes on the same timeline right after it.
-    const std::optional<std::uint64_t> start =
-        m_tailPlaying && m_soundEnd && GST_CLOCK_TIME_IS_VALID(*m_soundEnd) ? m_soundEnd
-                                                                            : std::nullopt;
-    dropSource(start.has_value());
-    m_nextStart = start;
-    m_lastBufferEnd = GST_CLOCK_TIME_NONE;
+    // A sound still playing gives way; the tail of a completed one plays on, and this one
+    // follows it.
+    if (m_sound && m_sound->released && !m_sound->completed)
+        cut();
+    dropSound();
 
-    GstElement* source = gst_element_factory_make("uridecodebin", nullptr);
-    if (!source)
-        throw PlatformError(QStringLiteral("GStreamer's uridecodebin is not available"));
+    auto sound = std::make_shared<Sound>();
+    sound->player = this;
+    sound->path = path;
+    sound->pipeline = gst_pipeline_new(nullptr);
+    GstElement* decoder = gst_element_factory_make("uridecodebin", nullptr);
+    GstElement* convert = gst_element_factory_make("audioconvert", nullptr);
+    GstElement* resample = gst_element_factory_make("audioresample", nullptr);
+    sound->sink = gst_element_factory_make("appsink", nullptr);
+    if (!decoder || !convert || !resample || !sound->sink) {
+        for (GstElement* element : {decoder, convert, resample, sound->sink})
+            if (element)
+                gst_object_unref(element);
+        sound->sink = nullptr;
+        throw PlatformError(QStringLiteral("GStreamer's decoding elements are missing"));
+    }
     gchar* uri = gst_filename_to_uri(QFile::encodeName(path).constData(), nullptr);
     GstCaps* audio = gst_caps_new_empty_simple("audio/x-raw");
-    g_object_set(source, "uri", uri, "caps", audio, "expose-all-streams", FALSE, nullptr);
+    g_object_set(decoder, "uri", uri, "caps", audio, "expose-all-streams", FALSE, nullptr);
     gst_caps_unref(audio);
     g_free(uri);
-    g_signal_connect_data(
-        source, "pad-added", G_CALLBACK(linkFirstAudioPad), gst_object_ref(m_outputPad),
-        reinterpret_cast<GClosureNotify>(+[](gpointer pad, GClosure*) { gst_object_unref(pad); }),
-        GConnectFlags(0));
-    g_signal_connect(source, "no-more-pads", G_CALLBACK(reportMissingAudio), m_outputPad);
-    gst_bin_add(GST_BIN(m_pipeline), source);
-    m_source = source;
-    m_sourcePath = path;
+    GstCaps* format = gst_caps_from_string(kOutputCaps);
+    // A few buffers ahead are enough: the output keeps its own queue.
+    g_object_set(sound->sink, "caps", format, "sync", FALSE, "max-buffers", 8u, "drop", FALSE,
+                 nullptr);
+    gst_caps_unref(format);
+    g_signal_connect(decoder, "pad-added", G_CALLBACK(linkFirstAudioPad), convert);
+    g_signal_connect(decoder, "no-more-pads", G_CALLBACK(reportMissingAudio), convert);
+    gst_bin_add_many(GST_BIN(sound->pipeline), decoder, convert, resample, sound->sink, nullptr);
+    gst_element_link_many(convert, resample, sound->sink, nullptr);
 
+    GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(sound->pipeline));
+    sound->busWatch = gst_bus_add_watch(
+        bus,
+        [](GstBus*, GstMessage* message, gpointer self) -> gboolean {
+            auto* sound = static_cast<Sound*>(self);
+            sound->player->handleSoundMessage(sound, message);
+            return G_SOURCE_CONTINUE;
+        },
+        sound.get());
+    gst_object_unref(bus);
+
+    m_sound = sound;
+    m_duration.reset();
     auto pending = std::make_shared<PendingLoad>();
     m_pendingLoad = pending;
     setState({false, ProcessingState::Loading});
-    updateFlow();
-    if (!gst_element_sync_state_with_parent(source)) {
-        dropSource();
+    // Decodes up to the application sink's small queue, then waits for the feeder.
+    if (gst_element_set_state(sound->pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        dropSound();
         settleLoad(QStringLiteral("Cannot open %1").arg(path));
         setState({false, ProcessingState::Idle});
     }
@@ -296,50 +451,52 @@ QCoro::Task<std::optional<std::chrono::microseconds>> GstAudioPlayer::load(QStri
 }
 
 void GstAudioPlayer::openOutput() {
-    if (m_pipeline)
+    if (m_output)
         return;
     GError* parseError = nullptr;
-    GstElement* output =
+    GstElement* sink =
         gst_parse_bin_from_description(m_sinkDescription.toUtf8().constData(), TRUE, &parseError);
     // A description with unknown elements may still yield a partial bin.
-    if (!output || parseError) {
-        if (output)
-            gst_object_unref(output);
+    if (!sink || parseError) {
+        if (sink)
+            gst_object_unref(sink);
         throw PlatformError(QStringLiteral("Invalid audio output \"%1\": %2")
                                 .arg(m_sinkDescription, errorText(parseError)));
     }
 
-    m_pipeline = gst_pipeline_new("velamor-player");
+    auto output = std::make_unique<Output>();
+    output->pipeline = gst_pipeline_new("velamor-player");
+    output->source = gst_element_factory_make("appsrc", nullptr);
     GstElement* convert = gst_element_factory_make("audioconvert", nullptr);
-    GstElement* resample = gst_element_factory_make("audioresample", nullptr);
-    m_volumeElement = gst_element_factory_make("volume", nullptr);
-    GstElement* queue = gst_element_factory_make("queue", nullptr);
-    if (!convert || !resample || !m_volumeElement || !queue) {
-        for (GstElement* element : {convert, resample, m_volumeElement, queue, output})
+    if (!output->source || !convert) {
+        for (GstElement* element : {output->source, convert, sink})
             if (element)
                 gst_object_unref(element);
-        m_volumeElement = nullptr;
-        closeOutput();
+        gst_object_unref(output->pipeline);
         throw PlatformError(QStringLiteral("GStreamer's audio conversion elements are missing"));
     }
-    g_object_set(queue, "max-size-time", kOutputQueue, "max-size-buffers", 0u, "max-size-bytes", 0u,
-                 nullptr);
-    gst_bin_add_many(GST_BIN(m_pipeline), convert, resample, m_volumeElement, queue, output,
-                     nullptr);
-    if (!gst_element_link_many(convert, resample, m_volumeElement, queue, output, nullptr)) {
+    GstCaps* format = gst_caps_from_string(kOutputCaps);
+    // Seekable only so that a flushing seek can empty it; any position is accepted.
+    g_object_set(output->source, "caps", format, "format", GST_FORMAT_TIME, "is-live", FALSE,
+                 "stream-type", GST_APP_STREAM_TYPE_SEEKABLE, "block", TRUE, "max-time",
+                 kQueueAhead, "max-bytes", guint64(0), "max-buffers", guint64(0), nullptr);
+    gst_caps_unref(format);
+    GstAppSrcCallbacks callbacks{};
+    callbacks.seek_data = [](GstAppSrc*, guint64, gpointer) -> gboolean { return TRUE; };
+    gst_app_src_set_callbacks(GST_APP_SRC(output->source), &callbacks, nullptr, nullptr);
+    gst_bin_add_many(GST_BIN(output->pipeline), output->source, convert, sink, nullptr);
+    m_output = std::move(output);
+    if (!gst_element_link_many(m_output->source, convert, sink, nullptr)) {
         closeOutput();
         throw PlatformError(
             QStringLiteral("The audio output \"%1\" does not accept audio").arg(m_sinkDescription));
     }
-    g_object_set(m_volumeElement, "volume", m_volume, nullptr);
-    m_outputPad = gst_element_get_static_pad(convert, "sink");
-    gst_pad_add_probe(m_outputPad,
-                      static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER |
-                                                   GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
-                      watchSoundEnd, &m_lastBufferEnd, nullptr);
+    GstPad* pad = gst_element_get_static_pad(m_output->source, "src");
+    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, dropStaleBuffers, &m_output->epoch, nullptr);
+    gst_object_unref(pad);
 
-    GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(m_pipeline));
-    if (gst_element_set_state(m_pipeline, GST_STATE_READY) == GST_STATE_CHANGE_FAILURE) {
+    GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(m_output->pipeline));
+    if (gst_element_set_state(m_output->pipeline, GST_STATE_READY) == GST_STATE_CHANGE_FAILURE) {
         QString reason = QStringLiteral("the device cannot be opened");
         if (GstMessage* message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR)) {
             GError* error = nullptr;
@@ -351,73 +508,120 @@ void GstAudioPlayer::openOutput() {
         closeOutput();
         throw PlatformError(QStringLiteral("No audio output available: ") + reason);
     }
-    if (fellBackToFakeSink(output)) {
+    if (fellBackToFakeSink(sink)) {
         gst_object_unref(bus);
         closeOutput();
         throw PlatformError(QStringLiteral("No audio output available"));
     }
-    m_busWatch = gst_bus_add_watch(bus, onBusMessage, this);
+    m_output->busWatch = gst_bus_add_watch(
+        bus,
+        [](GstBus*, GstMessage* message, gpointer self) -> gboolean {
+            static_cast<GstAudioPlayer*>(self)->handleOutputMessage(message);
+            return G_SOURCE_CONTINUE;
+        },
+        this);
     gst_object_unref(bus);
+    m_output->volume = m_volume;
+    // Prerolls once the first sound is fed.
+    gst_element_set_state(m_output->pipeline, GST_STATE_PAUSED);
+    m_output->feeder = std::thread([output = m_output.get(), this] { output->feed(this); });
 }
 
 void GstAudioPlayer::closeOutput() {
-    if (!m_pipeline)
+    if (!m_output)
         return;
-    // Stopped before the source goes, so what the output holds is not flushed away.
     m_positionTimer.stop();
-    gst_element_set_state(m_pipeline, GST_STATE_NULL);
-    dropSource(true);
-    stopTail();
-    if (m_busWatch) {
-        g_source_remove(m_busWatch);
-        m_busWatch = 0;
+    m_timelineTimer.stop();
+    m_watchdog.stop();
+    {
+        std::lock_guard guard(m_output->lock);
+        m_output->quit = true;
+        m_output->feeding.reset();
     }
-    if (m_outputPad)
-        gst_object_unref(m_outputPad);
-    gst_object_unref(m_pipeline);
-    m_pipeline = nullptr;
-    m_volumeElement = nullptr;
-    m_outputPad = nullptr;
+    m_output->wake.notify_all();
+    // Stopping the decoder ends a pull, stopping the output ends a push.
+    dropSound();
+    if (m_output->busWatch)
+        g_source_remove(m_output->busWatch);
+    gst_element_set_state(m_output->pipeline, GST_STATE_NULL);
+    if (m_output->feeder.joinable())
+        m_output->feeder.join();
+    gst_object_unref(m_output->pipeline);
+    m_output.reset();
+    m_running = false;
+    m_queuedEnd.reset();
+    m_lastHeard = 0;
 }
 
-void GstAudioPlayer::dropSource(bool keepTimeline) {
+void GstAudioPlayer::dropSound() {
     m_duration.reset();
-    m_completionTimer.stop();
-    m_soundEnd.reset();
-    // Flushing the output unblocks the sink and ends the old source's streaming thread; the
-    // running time restarts at zero for the next source. A drained source whose tail still
-    // plays has nothing left in flight and leaves the output as it is.
-    const bool flush = !keepTimeline && m_outputPad;
-    if (!keepTimeline) {
-        stopTail();
-        m_nextStart.reset();
-    }
-    if (flush)
-        gst_pad_send_event(m_outputPad, gst_event_new_flush_start());
-    GstElement* source = std::exchange(m_source, nullptr);
-    if (source) {
-        releaseHeldSource();
-        gst_element_set_state(source, GST_STATE_NULL);
-        gst_bin_remove(GST_BIN(m_pipeline), source);
-    }
-    if (flush)
-        gst_pad_send_event(m_outputPad, gst_event_new_flush_stop(TRUE));
-    if (!source)
+    const std::shared_ptr<Sound> sound = std::exchange(m_sound, nullptr);
+    if (!sound)
         return;
-    // Messages still queued are about the old source.
-    GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(m_pipeline));
-    gst_bus_set_flushing(bus, TRUE);
-    gst_bus_set_flushing(bus, FALSE);
-    gst_object_unref(bus);
+    if (m_output) {
+        std::lock_guard guard(m_output->lock);
+        if (m_output->feeding == sound)
+            m_output->feeding.reset();
+    }
+    // Also ends a pull the feeder may be waiting in.
+    sound->shutDown();
+    updateWatchdog();
 }
 
-void GstAudioPlayer::releaseHeldSource() {
-    if (!m_heldPad)
+void GstAudioPlayer::cut() {
+    if (!m_output)
         return;
-    gst_pad_remove_probe(m_heldPad, m_holdProbe);
-    gst_object_unref(m_heldPad);
-    m_heldPad = nullptr;
-    m_holdProbe = 0;
+    {
+        std::lock_guard guard(m_output->lock);
+        ++m_output->epoch;
+        m_output->feeding.reset();
+        m_output->timelineEnd = 0;
+    }
+    m_output->wake.notify_all();
+    // A flushing seek empties the queue and the sink and starts a new timeline at zero.
+    setRunning(false);
+    gst_element_seek_simple(m_output->pipeline, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, 0);
+    m_queuedEnd.reset();
+    m_lastHeard = 0;
+}
+
+void GstAudioPlayer::release() {
+    if (m_sound->released)
+        return;
+    m_sound->released = true;
+    {
+        std::lock_guard guard(m_output->lock);
+        m_output->feeding = m_sound;
+    }
+    m_output->wake.notify_all();
+    m_queuedEnd.reset();
+    // Its own playing time starts now, not with the tail before it.
+    m_playedBefore = 0ms;
+    if (m_runningSince.isValid())
+        m_runningSince.start();
+}
+
+void GstAudioPlayer::setRunning(bool running) {
+    if (!m_output)
+        running = false;
+    const bool changed = running != m_running;
+    m_running = running;
+    if (running) {
+        m_positionTimer.start();
+        if (!m_runningSince.isValid())
+            m_runningSince.start();
+    } else {
+        m_positionTimer.stop();
+        m_timelineTimer.stop();
+        if (m_runningSince.isValid()) {
+            m_playedBefore += milliseconds(m_runningSince.elapsed());
+            m_runningSince.invalidate();
+        }
+    }
+    if (changed && m_output)
+        gst_element_set_state(m_output->pipeline, running ? GST_STATE_PLAYING : GST_STATE_PAUSED);
+    updateWatchdog();
+    checkTimeline();
 }
 
 void GstAudioPlayer::settleLoad(std::optional<QString> error) {
@@ -426,97 +630,10 @@ void GstAudioPlayer::settleLoad(std::optional<QString> error) {
         return;
     pending->error = std::move(error);
     pending->settled = true;
-    // Resumed from the event loop, not from inside the bus handler.
+    // Resumed from the event loop, not from inside a bus handler.
     if (pending->waiter)
         QMetaObject::invokeMethod(
             this, [waiter = pending->waiter] { waiter.resume(); }, Qt::QueuedConnection);
-}
-
-void GstAudioPlayer::updateFlow() {
-    if (!m_pipeline)
-        return;
-    const bool soundRuns =
-        m_source && m_state.playing && m_state.processingState == ProcessingState::Ready;
-    if (soundRuns) {
-        // Placed on the timeline at the release: right after the previous sound, or as soon
-        // as it can be heard when it comes too late for that.
-        if (m_heldPad && m_nextStart) {
-            const auto now = runningTime();
-            const std::uint64_t start =
-                now ? std::max(*m_nextStart, *now + kReleaseAllowance) : *m_nextStart;
-            gst_pad_set_offset(m_heldPad, gint64(start));
-        }
-        releaseHeldSource();
-        m_positionTimer.start();
-    } else {
-        m_positionTimer.stop();
-    }
-    gst_element_set_state(m_pipeline,
-                          soundRuns || m_tailPlaying ? GST_STATE_PLAYING : GST_STATE_PAUSED);
-}
-
-void GstAudioPlayer::handleSourceDrained(GstMessage* message) {
-    if (GST_MESSAGE_SRC(message) != GST_OBJECT(m_source) ||
-        m_state.processingState != ProcessingState::Ready)
-        return;
-    guint64 end = GST_CLOCK_TIME_NONE;
-    gst_structure_get_uint64(gst_message_get_structure(message), "end", &end);
-    m_soundEnd = end;
-    scheduleCompletion();
-}
-
-void GstAudioPlayer::scheduleCompletion() {
-    m_completionTimer.stop();
-    if (!m_soundEnd || !m_state.playing || m_state.processingState != ProcessingState::Ready)
-        return;
-    // Not running yet: scheduled again once the pipeline plays.
-    const auto now = runningTime();
-    if (!now)
-        return;
-    if (!GST_CLOCK_TIME_IS_VALID(*m_soundEnd) || *now + kCompletionLead >= *m_soundEnd) {
-        complete();
-        return;
-    }
-    const auto wait = std::chrono::nanoseconds(*m_soundEnd - kCompletionLead - *now);
-    m_completionTimer.start(std::chrono::ceil<std::chrono::milliseconds>(wait));
-}
-
-void GstAudioPlayer::complete() {
-    if (!m_source || m_state.processingState != ProcessingState::Ready)
-        return;
-    // The output runs until the tail and the output's own latency have played.
-    const auto now = runningTime();
-    if (now && m_soundEnd && GST_CLOCK_TIME_IS_VALID(*m_soundEnd)) {
-        GstClockTime latency = 0;
-        GstQuery* query = gst_query_new_latency();
-        if (gst_element_query(m_pipeline, query))
-            gst_query_parse_latency(query, nullptr, &latency, nullptr);
-        gst_query_unref(query);
-        const GstClockTime tailEnd = *m_soundEnd + latency;
-        m_tailPlaying = true;
-        m_tailTimer.start(std::chrono::ceil<std::chrono::milliseconds>(
-            std::chrono::nanoseconds(tailEnd > *now ? tailEnd - *now : 0)));
-    }
-    // Listeners may load the next sound from inside this call.
-    setState({m_state.playing, ProcessingState::Completed});
-    updateFlow();
-}
-
-void GstAudioPlayer::stopTail() {
-    m_tailPlaying = false;
-    m_tailTimer.stop();
-}
-
-std::optional<std::uint64_t> GstAudioPlayer::runningTime() const {
-    if (!m_pipeline || GST_STATE(m_pipeline) != GST_STATE_PLAYING)
-        return std::nullopt;
-    GstClock* clock = gst_element_get_clock(m_pipeline);
-    if (!clock)
-        return std::nullopt;
-    const GstClockTime now = gst_clock_get_time(clock);
-    gst_object_unref(clock);
-    const GstClockTime base = gst_element_get_base_time(m_pipeline);
-    return now > base ? now - base : 0;
 }
 
 void GstAudioPlayer::setState(PlayerState state) {
@@ -526,26 +643,14 @@ void GstAudioPlayer::setState(PlayerState state) {
     emit playerStateChanged(m_state);
 }
 
-int GstAudioPlayer::onBusMessage(GstBus*, GstMessage* message, void* self) {
-    static_cast<GstAudioPlayer*>(self)->handleMessage(message);
-    return G_SOURCE_CONTINUE;
-}
-
-void GstAudioPlayer::handleMessage(GstMessage* message) {
+void GstAudioPlayer::handleSoundMessage(Sound* sound, void* raw) {
+    auto* message = static_cast<GstMessage*>(raw);
+    if (sound != m_sound.get())
+        return;
     switch (GST_MESSAGE_TYPE(message)) {
-    case GST_MESSAGE_APPLICATION:
-        if (gst_message_has_name(message, kSourceReady))
-            handleSourceReady(message);
-        else if (gst_message_has_name(message, kSourceDrained))
-            handleSourceDrained(message);
-        break;
-    case GST_MESSAGE_STATE_CHANGED:
-        if (GST_MESSAGE_SRC(message) == GST_OBJECT(m_pipeline) && !m_completionTimer.isActive()) {
-            GstState state = GST_STATE_NULL;
-            gst_message_parse_state_changed(message, nullptr, &state, nullptr);
-            if (state == GST_STATE_PLAYING)
-                scheduleCompletion();
-        }
+    case GST_MESSAGE_ASYNC_DONE:
+        if (!sound->ready && GST_MESSAGE_SRC(message) == GST_OBJECT(sound->pipeline))
+            soundReady(*sound);
         break;
     case GST_MESSAGE_ERROR: {
         GError* error = nullptr;
@@ -554,7 +659,7 @@ void GstAudioPlayer::handleMessage(GstMessage* message) {
         const QString text = errorText(error);
         const QString detail = QString::fromUtf8(debug);
         g_free(debug);
-        handleError(GST_MESSAGE_SRC(message), text, detail);
+        failSound(QStringLiteral("Cannot play %1: %2").arg(sound->path, text), detail);
         break;
     }
     default:
@@ -562,41 +667,150 @@ void GstAudioPlayer::handleMessage(GstMessage* message) {
     }
 }
 
-void GstAudioPlayer::handleError(GstObject* origin, const QString& text, const QString& detail) {
-    // Errors of sources dropped already are stale.
-    if (!m_pipeline || !gst_object_has_as_ancestor(origin, GST_OBJECT(m_pipeline)))
+void GstAudioPlayer::soundReady(Sound& sound) {
+    // Prerolled on its first samples, or on its end when it has none.
+    GstSample* first = gst_app_sink_try_pull_preroll(GST_APP_SINK(sound.sink), 0);
+    if (!first) {
+        failSound(QStringLiteral("Cannot play %1: The file contains no audio.").arg(sound.path),
+                  {});
         return;
-    const bool fromSource = m_source && (origin == GST_OBJECT(m_source) ||
-                                         gst_object_has_as_ancestor(origin, GST_OBJECT(m_source)));
-    const QString message = fromSource
-                                ? QStringLiteral("Cannot play %1: %2").arg(m_sourcePath, text)
-                                : QStringLiteral("Audio output failed: ") + text;
+    }
+    gst_sample_unref(first);
+    sound.ready = true;
+    gint64 length = -1;
+    if (gst_element_query_duration(sound.pipeline, GST_FORMAT_TIME, &length) && length >= 0)
+        m_duration = microseconds(length / 1000);
+    setState({m_state.playing, ProcessingState::Ready});
+    settleLoad(std::nullopt);
+}
+
+void GstAudioPlayer::soundDrained(const std::shared_ptr<Sound>& sound, std::uint64_t endNs) {
+    if (sound != m_sound)
+        return;
+    sound->endNs = endNs;
+    updateWatchdog();
+    checkTimeline();
+}
+
+void GstAudioPlayer::failSound(const QString& message, const QString& detail) {
     const bool loading = m_pendingLoad != nullptr;
-    if (fromSource)
-        dropSource();
-    else
-        closeOutput(); // reopened by the next load
+    if (m_sound && m_sound->released && !m_sound->completed)
+        cut();
+    dropSound();
     setState({false, ProcessingState::Idle});
-    updateFlow();
     if (loading)
         settleLoad(message);
     else
         emit errorOccurred(message, detail);
 }
 
-void GstAudioPlayer::handleSourceReady(GstMessage* message) {
-    if (GST_MESSAGE_SRC(message) != GST_OBJECT(m_source) || !m_pendingLoad)
+void GstAudioPlayer::failOutput(const QString& message, const QString& detail) {
+    const bool loading = m_pendingLoad != nullptr;
+    closeOutput(); // reopened by the next load
+    setState({false, ProcessingState::Idle});
+    if (loading)
+        settleLoad(message);
+    else
+        emit errorOccurred(message, detail);
+}
+
+void GstAudioPlayer::handleOutputMessage(void* raw) {
+    auto* message = static_cast<GstMessage*>(raw);
+    switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_STATE_CHANGED:
+        // Due times are measured once the output plays.
+        if (GST_MESSAGE_SRC(message) == GST_OBJECT(m_output->pipeline))
+            checkTimeline();
+        break;
+    case GST_MESSAGE_ERROR: {
+        GError* error = nullptr;
+        gchar* debug = nullptr;
+        gst_message_parse_error(message, &error, &debug);
+        const QString text = errorText(error);
+        const QString detail = QString::fromUtf8(debug);
+        g_free(debug);
+        failOutput(QStringLiteral("Audio output failed: ") + text, detail);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// Completion and the output's running dry are read from what is heard; the timer only says
+// when to look again, so an output whose clock runs slow or stands still is never overtaken.
+void GstAudioPlayer::checkTimeline() {
+    m_timelineTimer.stop();
+    if (!m_output || !m_running)
         return;
-    GstPad* pad = nullptr;
-    gulong probe = 0;
-    gst_structure_get(gst_message_get_structure(message), "pad", GST_TYPE_PAD, &pad, "probe",
-                      G_TYPE_ULONG, &probe, nullptr);
-    m_heldPad = pad;
-    m_holdProbe = probe;
-    gint64 length = -1;
-    if (gst_pad_peer_query_duration(m_outputPad, GST_FORMAT_TIME, &length) && length >= 0)
-        m_duration = std::chrono::microseconds(length / 1000);
-    setState({m_state.playing, ProcessingState::Ready});
-    settleLoad(std::nullopt);
-    updateFlow();
+    GstState state = GST_STATE_NULL;
+    gst_element_get_state(m_output->pipeline, &state, nullptr, 0);
+    if (state != GST_STATE_PLAYING)
+        return; // looked at again when the output plays
+    const std::uint64_t heard = heardNs().value_or(0);
+    std::optional<std::uint64_t> due;
+    if (m_sound && m_sound->ready && !m_sound->completed && m_sound->endNs &&
+        m_state.processingState == ProcessingState::Ready && m_state.playing) {
+        const std::uint64_t at =
+            *m_sound->endNs > kCompletionLead ? *m_sound->endNs - kCompletionLead : 0;
+        if (heard >= at) {
+            complete();
+            return;
+        }
+        due = at;
+    }
+    if (m_queuedEnd) {
+        // Everything queued has been heard and nothing follows: the output rests.
+        if (heard >= *m_queuedEnd) {
+            m_queuedEnd.reset();
+            setRunning(false);
+            return;
+        }
+        due = std::min(due.value_or(*m_queuedEnd), *m_queuedEnd);
+    }
+    if (due)
+        m_timelineTimer.start(
+            std::max(1ms, std::chrono::ceil<milliseconds>(std::chrono::nanoseconds(*due - heard))));
+}
+
+void GstAudioPlayer::complete() {
+    m_sound->completed = true;
+    m_queuedEnd = m_sound->endNs;
+    updateWatchdog();
+    // Listeners may load the next sound from inside this call.
+    setState({m_state.playing, ProcessingState::Completed});
+    checkTimeline();
+}
+
+void GstAudioPlayer::updateWatchdog() {
+    m_watchdog.stop();
+    if (!m_running || !m_sound || !m_sound->released || m_sound->completed)
+        return;
+    std::optional<microseconds> length = m_duration;
+    if (m_sound->endNs) {
+        std::lock_guard guard(m_output->lock);
+        length = microseconds(framesToNs(m_sound->framesPushed) / GST_USECOND);
+    }
+    if (!length)
+        return;
+    const milliseconds played =
+        m_playedBefore + milliseconds(m_runningSince.isValid() ? m_runningSince.elapsed() : 0);
+    const milliseconds limit = std::chrono::ceil<milliseconds>(*length) + kStallMargin;
+    if (played >= limit) {
+        stalled();
+        return;
+    }
+    m_watchdog.start(limit - played);
+}
+
+void GstAudioPlayer::stalled() {
+    const QString path = m_sound->path;
+    const auto heard = position();
+    cut();
+    dropSound();
+    setState({false, ProcessingState::Idle});
+    emit errorOccurred(QStringLiteral("Playback stalled: %1 did not finish (%2 ms heard)")
+                           .arg(path)
+                           .arg(heard.count() / 1000),
+                       {});
 }

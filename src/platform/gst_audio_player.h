@@ -2,31 +2,31 @@
 
 #include "audio_player.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
-#include <atomic>
-#include <cstdint>
+#include <chrono>
 #include <memory>
 #include <optional>
 
-typedef struct _GstBus GstBus;
-typedef struct _GstElement GstElement;
-typedef struct _GstMessage GstMessage;
-typedef struct _GstObject GstObject;
-typedef struct _GstPad GstPad;
-
-// AudioPlayer on a GStreamer pipeline whose output part (convert, resample, volume, sink) lives
-// as long as the player, so the device stays open between sounds; each source is a decoding bin
-// that is swapped in front of it. A loaded source is held back just before the volume stage
-// until play(), so the volume set after loading applies from the first sample.
+// AudioPlayer on GStreamer, built for gapless sessions on a real sound server.
 //
-// Loading leaves the source ready at its start and not playing; at the end of a sound the
-// state turns completed with the playing flag unchanged. A load cut short by stop() or by
-// another load fails with PlatformError.
+// One output lives as long as the player: an application source with one fixed format
+// (44.1 kHz stereo float) in front of the sink, so the sink never renegotiates with the sound
+// server when a sound of another rate or channel count follows. Each source is decoded by a
+// pipeline of its own into that format; a feeder thread moves its samples into the output with
+// timestamps that continue the output's timeline, applying the volume on the way. Decoders are
+// never linked to the output, so nothing a decoder sends (caps, allocation queries, end of
+// stream) can wait on an output that is paused.
 //
-// Sounds follow each other without a gap: a sound reports its completion shortly before its
-// last sample is heard, and a sound loaded while that tail plays starts on the output's
-// timeline exactly where the previous one ends. Stopping during the tail lets it finish.
+// Loading leaves the source ready at its start and resets the playing flag; only play()
+// starts it, so the volume set after loading applies from the first sample. A sound reports
+// completed shortly before its last sample is heard: its end is known once it is decoded and
+// queued. A sound loaded and played while that tail is heard starts on the timeline exactly
+// where the previous one ends; stopping during the tail lets it finish. Completion and
+// positions come from what the output reports as heard. A load cut short by stop() or by
+// another load fails with PlatformError. A sound that plays on well past its length without
+// completing is reported through errorOccurred and stopped.
 class GstAudioPlayer : public AudioPlayer {
     Q_OBJECT
 public:
@@ -51,55 +51,54 @@ public:
     PlayerState playerState() const override { return m_state; }
 
 private:
+    struct Output;
+    struct Sound;
     struct PendingLoad;
 
     QCoro::Task<std::optional<std::chrono::microseconds>> load(QString path);
     void openOutput();
     void closeOutput();
-    void dropSource(bool keepTimeline = false);
+    void dropSound();
+    void cut();
+    void release();
+    void setRunning(bool running);
     void settleLoad(std::optional<QString> error);
-    void releaseHeldSource();
-    void updateFlow();
     void setState(PlayerState state);
 
-    static int onBusMessage(GstBus* bus, GstMessage* message, void* self);
-    void handleMessage(GstMessage* message);
-    void handleSourceReady(GstMessage* message);
-    void handleSourceDrained(GstMessage* message);
-    void scheduleCompletion();
+    void handleOutputMessage(void* message);
+    void handleSoundMessage(Sound* sound, void* message);
+    void soundReady(Sound& sound);
+    void soundDrained(const std::shared_ptr<Sound>& sound, std::uint64_t endNs);
+    void failSound(const QString& message, const QString& detail);
+    void failOutput(const QString& message, const QString& detail);
+    void checkTimeline();
     void complete();
-    void stopTail();
-    // Running time of the output's timeline now; nullopt unless the pipeline runs on a clock.
-    std::optional<std::uint64_t> runningTime() const;
-    void handleError(GstObject* origin, const QString& text, const QString& detail);
+    void updateWatchdog();
+    void stalled();
+    // What the listener hears now, on the output's timeline.
+    std::optional<std::uint64_t> heardNs() const;
 
     QString m_assetRoot;
     QString m_sinkDescription;
     double m_volume = 1.0;
 
-    GstElement* m_pipeline = nullptr;
-    GstElement* m_volumeElement = nullptr;
-    GstPad* m_outputPad = nullptr; // where a source links into the output part
-    unsigned m_busWatch = 0;
-
-    GstElement* m_source = nullptr;
-    QString m_sourcePath;
-    GstPad* m_heldPad = nullptr; // the source's pad, held back until play()
-    unsigned long m_holdProbe = 0;
-
+    std::unique_ptr<Output> m_output;
+    // The sound loaded or playing; the one position() and duration() describe.
+    std::shared_ptr<Sound> m_sound;
     std::shared_ptr<PendingLoad> m_pendingLoad;
     std::optional<std::chrono::microseconds> m_duration;
     PlayerState m_state;
-    QTimer m_positionTimer;
+    // The output plays (it may still be playing the tail of a completed sound).
+    bool m_running = false;
+    // Where the audio queued in the output ends, once the last released sound is decoded.
+    std::optional<std::uint64_t> m_queuedEnd;
+    mutable std::uint64_t m_lastHeard = 0;
 
-    // Where the current sound's audio ends on the output's timeline, written by the streaming
-    // thread; known for certain once the sound has drained (m_soundEnd set).
-    std::atomic<std::uint64_t> m_lastBufferEnd{UINT64_MAX};
-    std::optional<std::uint64_t> m_soundEnd;
-    // Where the loaded sound goes on the output's timeline; nullopt on a fresh timeline.
-    std::optional<std::uint64_t> m_nextStart;
-    QTimer m_completionTimer;
-    // Set while a completed sound's last samples still play; the output keeps running.
-    bool m_tailPlaying = false;
-    QTimer m_tailTimer;
+    QTimer m_positionTimer;
+    // Wakes the timeline check when the next thing is due: a completion or the output's end.
+    QTimer m_timelineTimer;
+    // Playing time of the current sound, against its length.
+    QTimer m_watchdog;
+    QElapsedTimer m_runningSince;
+    std::chrono::milliseconds m_playedBefore{0};
 };

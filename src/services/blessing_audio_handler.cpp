@@ -93,6 +93,7 @@ QCoro::Task<> BlessingAudioHandler::startSession(SessionConfig config,
 
         // Whatever an earlier session still has in flight yields to this one.
         ++m_generation;
+        m_pausedByUser = false;
         m_config = config;
         m_recording = recording;
         m_totalCycles = static_cast<int>(config.repetitions());
@@ -128,122 +129,72 @@ QCoro::Task<> BlessingAudioHandler::_playFormula() {
         co_await _playCustomRecording();
         co_return;
     }
-    const quint64 generation = m_generation;
-    try {
-        const Formula* formula = findFormula(m_config->formulaId().value_or(QString()));
-        if (!formula)
-            throw std::runtime_error("No catalogue formula for the session's formula id");
-        const Formula::Variant& variant = formula->variant(m_config->isMale());
-
-        _listenForCompletion([this] { launch(_playMusic()); });
-        const auto loaded = co_await m_player->setAsset(variant.audioAsset);
-        if (_superseded(generation))
-            co_return;
-        co_await m_player->setVolume(1.0);
-        if (_superseded(generation))
-            co_return;
-
-        const microseconds length = loaded.value_or(0us);
-        m_currentPhase = PlaybackPhase::Formula;
-        m_totalDuration = length;
-        _emitState({.phase = PlaybackPhase::Formula,
-                    .position = 0us,
-                    .totalDuration = length,
-                    .isPlaying = true});
-
-        co_await m_player->play();
-        if (_superseded(generation))
-            co_return;
-        AppLog::info(source, QStringLiteral("Playing formula: ") + variant.title);
-    } catch (const std::exception& error) {
-        if (_superseded(generation))
-            co_return;
-        AppLog::error(source, QStringLiteral("Failed to play formula"), errorText(error));
-        _emitError(QStringLiteral("Failed to play formula: ") + errorText(error));
+    const Formula* formula = findFormula(m_config->formulaId().value_or(QString()));
+    if (!formula) {
+        AppLog::error(source, QStringLiteral("Failed to play formula"),
+                      QStringLiteral("No catalogue formula for the session's formula id"));
+        _emitError(QStringLiteral("Failed to play formula: No catalogue formula for the "
+                                  "session's formula id"));
+        co_return;
     }
+    const Formula::Variant& variant = formula->variant(m_config->isMale());
+    Step step{
+        .load = [this, asset = variant.audioAsset] { return m_player->setAsset(asset); },
+        .phase = PlaybackPhase::Formula,
+        .length = [](std::optional<microseconds> loaded) { return loaded.value_or(0us); },
+        .onComplete = [this] { launch(_playMusic()); },
+        .playingLog = QStringLiteral("Playing formula: ") + variant.title,
+        .failureLog = QStringLiteral("Failed to play formula"),
+        .failurePrefix = QStringLiteral("Failed to play formula: "),
+    };
+    co_await _playStep(std::move(step));
 }
 
 QCoro::Task<> BlessingAudioHandler::_playCustomRecording() {
-    const quint64 generation = m_generation;
     const CustomRecording recording = *m_recording;
-    try {
-        if (!QFileInfo::exists(recording.filePath())) {
-            _emitError(QStringLiteral("Recording file not found: ") + recording.filePath());
-            co_return;
-        }
-
-        _listenForCompletion([this] { launch(_playMusic()); });
-        const auto loaded = co_await m_player->setFilePath(recording.filePath());
-        if (_superseded(generation))
-            co_return;
-        co_await m_player->setVolume(recording.volumeGain());
-        if (_superseded(generation))
-            co_return;
-
-        const microseconds length = loaded.value_or(recording.duration());
-        m_currentPhase = PlaybackPhase::Formula;
-        m_totalDuration = length;
-        _emitState({.phase = PlaybackPhase::Formula,
-                    .position = 0us,
-                    .totalDuration = length,
-                    .isPlaying = true});
-
-        co_await m_player->play();
-        if (_superseded(generation))
-            co_return;
-        AppLog::info(source, QStringLiteral("Playing custom recording: ") + recording.name());
-    } catch (const std::exception& error) {
-        if (_superseded(generation))
-            co_return;
-        AppLog::error(source,
-                      QStringLiteral("Failed to play custom recording: ") + recording.filePath(),
-                      errorText(error));
-        _emitError(QStringLiteral("Failed to play custom recording: ") + errorText(error));
+    if (!QFileInfo::exists(recording.filePath())) {
+        _emitError(QStringLiteral("Recording file not found: ") + recording.filePath());
+        co_return;
     }
+    Step step{
+        .load = [this, path = recording.filePath()] { return m_player->setFilePath(path); },
+        .volume = recording.volumeGain(),
+        .phase = PlaybackPhase::Formula,
+        .length = [stored = recording.duration()](
+                      std::optional<microseconds> loaded) { return loaded.value_or(stored); },
+        .onComplete = [this] { launch(_playMusic()); },
+        .playingLog = QStringLiteral("Playing custom recording: ") + recording.name(),
+        .failureLog = QStringLiteral("Failed to play custom recording: ") + recording.filePath(),
+        .failurePrefix = QStringLiteral("Failed to play custom recording: "),
+    };
+    co_await _playStep(std::move(step));
 }
 
 QCoro::Task<> BlessingAudioHandler::_playMusic() {
     if (!m_config)
         co_return;
-    const quint64 generation = m_generation;
-    try {
-        const qint64 seconds = duration_cast<std::chrono::seconds>(m_cycleDuration).count();
-        const std::optional<QString> asset = musicAssetByCycleSeconds(seconds);
-        if (!asset) {
-            _emitError(QStringLiteral("No audio file for duration: %1s").arg(seconds));
-            co_return;
-        }
-
-        _listenForCompletion([this] { launch(_onMusicComplete()); });
-        co_await m_player->setAsset(*asset);
-        if (_superseded(generation))
-            co_return;
-        const bool silent = m_config->silentModeEnabled();
-        co_await m_player->setVolume(silent ? 0.0 : 1.0);
-        if (_superseded(generation))
-            co_return;
-
-        m_currentPhase = PlaybackPhase::Music;
-        m_totalDuration = m_cycleDuration;
-        m_bellPosition.reset();
-        _emitState({.phase = PlaybackPhase::Music,
-                    .position = 0us,
-                    .totalDuration = m_cycleDuration,
-                    .isPlaying = true});
-
-        co_await m_player->play();
-        if (_superseded(generation))
-            co_return;
-        AppLog::info(source, QStringLiteral("Playing music: cycle %1/%2, silent: %3")
-                                 .arg(m_currentCycle)
-                                 .arg(m_config->repetitions())
-                                 .arg(boolText(silent)));
-    } catch (const std::exception& error) {
-        if (_superseded(generation))
-            co_return;
-        AppLog::error(source, QStringLiteral("Failed to play music"), errorText(error));
-        _emitError(QStringLiteral("Failed to play music: ") + errorText(error));
+    const qint64 seconds = duration_cast<std::chrono::seconds>(m_cycleDuration).count();
+    const std::optional<QString> asset = musicAssetByCycleSeconds(seconds);
+    if (!asset) {
+        _emitError(QStringLiteral("No audio file for duration: %1s").arg(seconds));
+        co_return;
     }
+    const bool silent = m_config->silentModeEnabled();
+    Step step{
+        .load = [this, asset = *asset] { return m_player->setAsset(asset); },
+        .volume = silent ? 0.0 : 1.0,
+        .phase = PlaybackPhase::Music,
+        // The cycle's length, not the file's own.
+        .length = [cycle = m_cycleDuration](std::optional<microseconds>) { return cycle; },
+        .onComplete = [this] { launch(_onMusicComplete()); },
+        .playingLog = QStringLiteral("Playing music: cycle %1/%2, silent: %3")
+                          .arg(m_currentCycle)
+                          .arg(m_config->repetitions())
+                          .arg(boolText(silent)),
+        .failureLog = QStringLiteral("Failed to play music"),
+        .failurePrefix = QStringLiteral("Failed to play music: "),
+    };
+    co_await _playStep(std::move(step));
 }
 
 QCoro::Task<> BlessingAudioHandler::_onMusicComplete() {
@@ -293,65 +244,68 @@ QCoro::Task<> BlessingAudioHandler::_playBellAfterLastCycle() {
 
 // The gong shows as a full cycle; only what follows it and the wording differ by caller.
 QCoro::Task<> BlessingAudioHandler::_ringBell(std::function<void()> onComplete, QString what) {
-    const quint64 generation = m_generation;
-    try {
-        _listenForCompletion(std::move(onComplete));
-        co_await m_player->setAsset(bellAsset);
-        if (_superseded(generation))
-            co_return;
-        co_await m_player->setVolume(1.0);
-        if (_superseded(generation))
-            co_return;
-
-        m_currentPhase = PlaybackPhase::Bell;
-        m_bellPosition = m_cycleDuration;
-        m_totalDuration = m_cycleDuration;
-        _emitState({.phase = PlaybackPhase::Bell, .isPlaying = true});
-
-        co_await m_player->play();
-        if (_superseded(generation))
-            co_return;
-        AppLog::info(source, QStringLiteral("Playing ") + what);
-    } catch (const std::exception& error) {
-        if (_superseded(generation))
-            co_return;
-        AppLog::error(source, QStringLiteral("Failed to play ") + what, errorText(error));
-        _emitError(QStringLiteral("Failed to play ") + what + QStringLiteral(": ") +
-                   errorText(error));
-    }
+    Step step{
+        .load = [this] { return m_player->setAsset(bellAsset); },
+        .phase = PlaybackPhase::Bell,
+        .length = [cycle = m_cycleDuration](std::optional<microseconds>) { return cycle; },
+        .onComplete = std::move(onComplete),
+        .playingLog = QStringLiteral("Playing ") + what,
+        .failureLog = QStringLiteral("Failed to play ") + what,
+        .failurePrefix = QStringLiteral("Failed to play ") + what + QStringLiteral(": "),
+    };
+    co_await _playStep(std::move(step));
 }
 
 QCoro::Task<> BlessingAudioHandler::_playThanksgivingFormula() {
     if (!m_config)
         co_return;
+    Step step{
+        .load = [this] { return m_player->setAsset(thanksgivingFormulaAsset); },
+        .phase = PlaybackPhase::ThanksgivingFormula,
+        .length = [](std::optional<microseconds> loaded) { return loaded.value_or(0us); },
+        .onComplete = [this] { launch(_transitionToComplete()); },
+        .playingLog = QStringLiteral("Playing thanksgiving formula"),
+        .failureLog = QStringLiteral("Failed to play thanksgiving formula"),
+        .failurePrefix = QStringLiteral("Failed to play thanksgiving formula: "),
+    };
+    co_await _playStep(std::move(step));
+}
+
+// Listen, load, set the volume, publish, play: every sound of a session starts this way. A
+// stop or a new session while it waits ends it quietly; a pause leaves the sound loaded and
+// paused.
+QCoro::Task<> BlessingAudioHandler::_playStep(Step step) {
     const quint64 generation = m_generation;
     try {
-        _listenForCompletion([this] { launch(_transitionToComplete()); });
-        const auto loaded = co_await m_player->setAsset(thanksgivingFormulaAsset);
+        _listenForCompletion(std::move(step.onComplete));
+        const auto loaded = co_await step.load();
         if (_superseded(generation))
             co_return;
-        co_await m_player->setVolume(1.0);
+        co_await m_player->setVolume(step.volume);
         if (_superseded(generation))
             co_return;
 
-        const microseconds length = loaded.value_or(0us);
-        m_currentPhase = PlaybackPhase::ThanksgivingFormula;
+        const microseconds length = step.length(loaded);
+        const bool bell = step.phase == PlaybackPhase::Bell;
+        m_currentPhase = step.phase;
         m_totalDuration = length;
-        _emitState({.phase = PlaybackPhase::ThanksgivingFormula,
-                    .position = 0us,
+        m_bellPosition = bell ? std::optional(m_cycleDuration) : std::nullopt;
+        _emitState({.phase = step.phase,
+                    .position = bell ? std::nullopt : std::optional(0us),
                     .totalDuration = length,
-                    .isPlaying = true});
+                    .isPlaying = !m_pausedByUser});
 
-        co_await m_player->play();
-        if (_superseded(generation))
-            co_return;
-        AppLog::info(source, QStringLiteral("Playing thanksgiving formula"));
+        if (!m_pausedByUser) {
+            co_await m_player->play();
+            if (_superseded(generation))
+                co_return;
+        }
+        AppLog::info(source, step.playingLog);
     } catch (const std::exception& error) {
         if (_superseded(generation))
             co_return;
-        AppLog::error(source, QStringLiteral("Failed to play thanksgiving formula"),
-                      errorText(error));
-        _emitError(QStringLiteral("Failed to play thanksgiving formula: ") + errorText(error));
+        AppLog::error(source, step.failureLog, errorText(error));
+        _emitError(step.failurePrefix + errorText(error));
     }
 }
 
@@ -382,6 +336,7 @@ QCoro::Task<> BlessingAudioHandler::_transitionToComplete() {
 }
 
 QCoro::Task<> BlessingAudioHandler::pausePlayback() {
+    m_pausedByUser = true;
     try {
         co_await m_player->pause();
         _emitState({.isPlaying = false});
@@ -393,9 +348,19 @@ QCoro::Task<> BlessingAudioHandler::pausePlayback() {
 }
 
 QCoro::Task<> BlessingAudioHandler::resumePlayback() {
+    m_pausedByUser = false;
+    const ProcessingState processing = m_player->playerState().processingState;
+    // Only a loaded sound or one being loaded can play. After a failed step, a finished session
+    // or with no session there is nothing: nothing is replayed, and an error shown stays.
+    if (processing == ProcessingState::Idle || processing == ProcessingState::Completed) {
+        AppLog::info(source, QStringLiteral("Nothing to resume"));
+        co_return;
+    }
     try {
         co_await m_player->play();
-        _emitState({.isPlaying = true});
+        // A step still loading its sound publishes when it plays it.
+        if (processing != ProcessingState::Loading)
+            _emitState({.isPlaying = true});
         AppLog::info(source, QStringLiteral("Playback resumed"));
     } catch (const std::exception& error) {
         AppLog::error(source, QStringLiteral("Failed to resume"), errorText(error));
@@ -406,6 +371,7 @@ QCoro::Task<> BlessingAudioHandler::resumePlayback() {
 QCoro::Task<> BlessingAudioHandler::stopPlayback() {
     // Steps still between their waits see the new generation and give up.
     const quint64 generation = ++m_generation;
+    m_pausedByUser = false;
     try {
         co_await m_player->stop();
         // A session started while the player was stopping keeps its own state.

@@ -51,6 +51,20 @@ private:
         std::optional<bool> isPlaying = {};
     };
 
+    // One sound of the session: what to load, how loud, what to publish, what follows it.
+    // Passed as a named variable: GCC 12 destroys a braced temporary in a co_await twice.
+    struct Step {
+        std::function<QCoro::Task<std::optional<std::chrono::microseconds>>()> load;
+        double volume = 1.0;
+        PlaybackPhase phase = PlaybackPhase::Idle;
+        // The published length, from what the player reports for the loaded sound.
+        std::function<std::chrono::microseconds(std::optional<std::chrono::microseconds>)> length;
+        std::function<void()> onComplete;
+        QString playingLog;
+        QString failureLog;
+        QString failurePrefix;
+    };
+
     QCoro::Task<> _startCycle();
     QCoro::Task<> _playFormula();
     QCoro::Task<> _playCustomRecording();
@@ -60,6 +74,7 @@ private:
     QCoro::Task<> _playBellAfterLastCycle();
     QCoro::Task<> _ringBell(std::function<void()> onComplete, QString what);
     QCoro::Task<> _playThanksgivingFormula();
+    QCoro::Task<> _playStep(Step step);
     QCoro::Task<> _transitionToComplete();
 
     void _listenForCompletion(std::function<void()> callback);
@@ -88,4 +103,6 @@ private:
     QMetaObject::Connection m_completionSubscription;
     std::chrono::milliseconds m_lastPositionUpdate{0};
     quint64 m_generation = 0;
+    // The user paused: a step that loads its sound now leaves it paused.
+    bool m_pausedByUser = false;
 };

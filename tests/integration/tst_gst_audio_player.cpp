@@ -5,10 +5,12 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -57,12 +59,14 @@ class TstGstAudioPlayer : public QObject {
     QString file(const QString& name) const { return m_dir.filePath(name); }
 
     // A sine tone; MP3 files are encoded the way the shipped assets are (lame, with its header).
-    void synth(const QString& name, double seconds, double amplitude, int channels = 2) {
+    void synth(const QString& name, double seconds, double amplitude, int channels = 2,
+               int rate = 44100) {
         const bool mp3 = name.endsWith(".mp3");
         const QString wav = mp3 ? file(name + ".wav") : file(name);
-        QCOMPARE(QProcess::execute("sox", {"-n", "-r", "44100", "-c", QString::number(channels),
-                                           "-b", "16", wav, "synth", QString::number(seconds),
-                                           "sine", "440", "vol", QString::number(amplitude)}),
+        QCOMPARE(QProcess::execute("sox", {"-n", "-r", QString::number(rate), "-c",
+                                           QString::number(channels), "-b", "16", wav, "synth",
+                                           QString::number(seconds), "sine", "440", "vol",
+                                           QString::number(amplitude)}),
                  0);
         if (mp3)
             QCOMPARE(QProcess::execute("lame", {"--quiet", wav, file(name)}), 0);
@@ -85,6 +89,17 @@ class TstGstAudioPlayer : public QObject {
         return milliseconds(clock.elapsed());
     }
 
+    // The length the decoders give a file, in the output's format: what playing it takes.
+    double decodedMs(const QString& name) {
+        const QString raw = file(name + ".f32");
+        if (QProcess::execute("gst-launch-1.0", {"-q", "uridecodebin", "uri=file://" + file(name),
+                                                 "!", "audioconvert", "!", "audioresample", "!",
+                                                 "audio/x-raw,format=F32LE,rate=44100,channels=2",
+                                                 "!", "filesink", "location=" + raw}) != 0)
+            return -1;
+        return double(QFileInfo(raw).size()) / 8.0 / 44.1;
+    }
+
     // Peak of |sample| over [from, to) of a raw mono float file.
     static float peak(const QByteArray& raw, qsizetype from, qsizetype to) {
         const auto* samples = reinterpret_cast<const float*>(raw.constData());
@@ -101,6 +116,8 @@ private slots:
         synth("tone_1s.mp3", 1.0, 0.5);
         synth("tone_300ms.mp3", 0.3, 0.5);
         synth("tone_600ms.wav", 0.6, 0.25, 1);
+        synth("tone_22k_mono.mp3", 0.4, 0.5, 1, 22050);
+        synth("tone_48k_stereo.wav", 0.45, 0.5, 2, 48000);
         // A recording as the microphone recorder writes it: AAC in MP4.
         QCOMPARE(QProcess::execute("gst-launch-1.0",
                                    {"-q", "audiotestsrc", "num-buffers=50", "samplesperbuffer=441",
@@ -130,8 +147,8 @@ private slots:
 
         seen.positions.clear();
         const milliseconds took = playToEnd(player, seen);
-        // Played in real time on a synchronised sink.
-        QVERIFY2(took >= 900ms && took <= 1600ms, qPrintable(QString::number(took.count())));
+        // Played in real time on a synchronised sink, completing just before its end.
+        QVERIFY2(took >= 800ms && took <= 1600ms, qPrintable(QString::number(took.count())));
         QCOMPARE(seen.states.first(), (PlayerState{true, ProcessingState::Ready}));
         QCOMPARE(seen.states.last().processingState, ProcessingState::Completed);
 
@@ -191,8 +208,9 @@ private slots:
             QVERIFY(length);
             seen.positions.clear();
             const milliseconds took = playToEnd(player, seen);
-            // Each sound starts at its own beginning and takes its own time.
-            QVERIFY2(took >= ms(*length) - 100ms && took <= ms(*length) + 500ms,
+            // Each sound starts at its own beginning and takes its own time, completing just
+            // before its end.
+            QVERIFY2(took >= ms(*length) - 200ms && took <= ms(*length) + 500ms,
                      qPrintable(name + ": " + QString::number(took.count())));
             QVERIFY2(!seen.positions.isEmpty() && seen.positions.first() < 150ms, qPrintable(name));
         }
@@ -200,22 +218,24 @@ private slots:
     }
 
     // Each sound loaded from the previous one's completion, as a session does it, starts on
-    // the output's timeline exactly where the previous one ends; stopping right at the end of
-    // the last one still lets its tail play out.
+    // the output's timeline exactly where the previous one ends, whatever its rate, channels
+    // or codec: the output sees one unbroken stream. Stopping right at the end of the last one
+    // still lets its tail play out.
     void soundsFollowEachOtherWithoutAGap() {
         RenderStamps::registerSink();
         RenderStamps::take();
         GstAudioPlayer player(m_dir.path(), "stampsink sync=true");
-        const QStringList names{"tone_300ms.mp3",     "tone_600ms.wav", "recording_500ms.m4a",
-                                "tone_300ms.mp3",     "tone_600ms.wav", "tone_300ms.mp3",
+        const QStringList names{"tone_300ms.mp3",     "tone_600ms.wav",      "recording_500ms.m4a",
+                                "tone_22k_mono.mp3",  "tone_48k_stereo.wav", "tone_300ms.mp3",
                                 "recording_500ms.m4a"};
-        microseconds lastLength{0};
+        double totalMs = 0;
+        for (const QString& name : names)
+            totalMs += decodedMs(name);
         bool started = false;
         int played = 0;
         QObject context;
         const auto playNext = [&]() -> QCoro::Task<> {
-            const auto length = co_await player.setFilePath(file(names[played++]));
-            lastLength = length.value_or(0us);
+            co_await player.setFilePath(file(names[played++]));
             started = false;
             co_await player.play();
         };
@@ -232,37 +252,99 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(player.playerState().processingState == ProcessingState::Idle &&
                                      played == names.size(),
                                  10000);
-        QTest::qWait(300); // the last tail
+        QTest::qWait(400); // the last tail
         const std::vector<RenderStamps::Rendered> rendered = RenderStamps::take();
 
-        // A sound starts where the timestamps start again: from its first sample, and after
-        // that every buffer follows the one before it, so nothing was dropped.
-        QList<double> gapsMs;
-        QVERIFY(!rendered.empty() && rendered.front().pts < GST_MSECOND);
+        // From the first sample on, every buffer follows the one before it on the timeline and
+        // is rendered when its time comes.
+        QVERIFY(!rendered.empty());
+        QCOMPARE(rendered.front().pts, GstClockTime(0));
         for (size_t i = 1; i < rendered.size(); ++i) {
             const RenderStamps::Rendered& before = rendered[i - 1];
             const RenderStamps::Rendered& buffer = rendered[i];
-            if (buffer.pts >= before.pts) {
-                const double skippedMs =
-                    (double(buffer.pts) - double(before.pts + before.duration)) / 1e6;
-                QVERIFY2(std::abs(skippedMs) < 1.0, qPrintable(QString::number(skippedMs)));
-                continue;
-            }
-            QVERIFY(buffer.pts < GST_MSECOND);
-            const GstClockTime end = before.runningTime + before.duration;
-            gapsMs << (double(buffer.runningTime) - double(end)) / 1e6;
+            const double jumpMs = (double(buffer.pts) - double(before.pts + before.duration)) / 1e6;
+            QVERIFY2(std::abs(jumpMs) < 0.05,
+                     qPrintable(QStringLiteral("buffer %1 jumps %2 ms").arg(i).arg(jumpMs)));
+            const double lateMs = double(buffer.wallNs - before.endNs()) / 1e6;
+            QVERIFY2(
+                lateMs < 5.0,
+                qPrintable(QStringLiteral("buffer %1 rendered %2 ms late").arg(i).arg(lateMs)));
         }
-        QCOMPARE(gapsMs.size(), names.size() - 1);
-        std::sort(gapsMs.begin(), gapsMs.end());
-        // One late wake-up of a loaded machine may leave a gap; the typical one is none.
-        const double median = gapsMs[gapsMs.size() / 2];
-        QVERIFY2(std::abs(median) < 1.0, qPrintable(QString::number(median)));
-        QVERIFY2(gapsMs.first() > -1.0, qPrintable(QString::number(gapsMs.first())));
+        // All of every sound was heard, the last one to its end.
+        const double heardMs = double(rendered.back().pts + rendered.back().duration) / 1e6;
+        QVERIFY2(std::abs(heardMs - totalMs) < 1.0,
+                 qPrintable(QStringLiteral("heard %1 ms of %2 ms").arg(heardMs).arg(totalMs)));
+    }
 
-        // The stop after the last completion did not cut its tail.
-        const GstClockTime last = rendered.back().pts + rendered.back().duration;
-        QVERIFY2(std::abs(double(last) / 1e6 - double(ms(lastLength).count())) < 30.0,
-                 qPrintable(QString::number(last)));
+    // The next sound loads while the tail of the one before is heard. A pause in that moment
+    // (before, during or after the load) and the resume after it must neither lose the next
+    // sound nor leave the output stuck.
+    void pauseAtTheBoundaryThenResume_data() {
+        QTest::addColumn<int>("pauseAfterMs");
+        for (const int offset : {0, 5, 10, 20, 30, 60, 120})
+            QTest::addRow("%d ms after the completion", offset) << offset;
+    }
+    void pauseAtTheBoundaryThenResume() {
+        QFETCH(int, pauseAfterMs);
+        GstAudioPlayer player(m_dir.path(), kHeadless);
+        Observer seen(player);
+        bool paused = false;
+        bool secondLoaded = false;
+        awaitTask(player.setFilePath(file("tone_300ms.mp3")));
+        QObject context;
+        const auto loadNext = [&]() -> QCoro::Task<> {
+            co_await player.setFilePath(file("tone_600ms.wav"));
+            co_await player.setVolume(1.0);
+            secondLoaded = true;
+            if (!paused)
+                co_await player.play();
+        };
+        QObject::connect(&player, &AudioPlayer::playerStateChanged, &context, [&](PlayerState s) {
+            if (s.processingState == ProcessingState::Completed && !secondLoaded) {
+                loadNext();
+                QTimer::singleShot(pauseAfterMs, &context, [&] {
+                    paused = true;
+                    player.pause();
+                });
+            }
+        });
+        awaitTask(player.play());
+        QTRY_VERIFY_WITH_TIMEOUT(paused && secondLoaded, 2000);
+        QTest::qWait(200);
+        const microseconds pausedAt = player.position();
+
+        seen.states.clear();
+        seen.positions.clear();
+        QElapsedTimer resumed;
+        resumed.start();
+        awaitTask(player.play());
+        QTRY_VERIFY_WITH_TIMEOUT(!seen.positions.isEmpty() && seen.positions.last() > pausedAt,
+                                 200);
+        QTRY_VERIFY_WITH_TIMEOUT(seen.reached(ProcessingState::Completed), 2000);
+        const milliseconds left = ms(600ms - pausedAt);
+        QVERIFY2(
+            resumed.elapsed() >= left.count() - 250 && resumed.elapsed() <= left.count() + 300,
+            qPrintable(QStringLiteral("%1 ms for %2 ms").arg(resumed.elapsed()).arg(left.count())));
+        QVERIFY(seen.errors.isEmpty());
+    }
+
+    // An output that stops taking audio does not hang the player: once the sound has played
+    // well past its length it is reported as stalled and stopped.
+    void stalledOutputIsReported() {
+        GstAudioPlayer player(m_dir.path(), "identity sleep-time=1000000 ! fakesink sync=true");
+        Observer seen(player);
+        const auto length = awaitTask(player.setFilePath(file("tone_300ms.mp3")));
+        QElapsedTimer clock;
+        clock.start();
+        awaitTask(player.play());
+        QTRY_VERIFY_WITH_TIMEOUT(!seen.errors.isEmpty(), 6000);
+        QVERIFY2(seen.errors.first().contains("stalled"), qPrintable(seen.errors.first()));
+        // Its length and the margin, and not much more.
+        QVERIFY2(clock.elapsed() >= ms(*length).count() + 1900 &&
+                     clock.elapsed() <= ms(*length).count() + 3000,
+                 qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!seen.reached(ProcessingState::Completed));
+        QCOMPARE(player.playerState(), (PlayerState{false, ProcessingState::Idle}));
     }
 
     void pauseAndResumeKeepPosition() {
@@ -288,9 +370,10 @@ private slots:
         QTRY_VERIFY(!seen.positions.isEmpty());
         QVERIFY(seen.positions.first() >= pausedAt - 30ms);
         QTRY_VERIFY_WITH_TIMEOUT(seen.reached(ProcessingState::Completed), 3000);
-        // The pause added its own length to the run; nothing was skipped or replayed.
+        // The pause added its own length to the run (the completion comes a little before the
+        // end); nothing was skipped or replayed.
         const auto total = clock.elapsed();
-        QVERIFY2(total >= ms(*length).count() + 350 && total <= ms(*length).count() + 900,
+        QVERIFY2(total >= ms(*length).count() + 200 && total <= ms(*length).count() + 900,
                  qPrintable(QString::number(total)));
     }
 

@@ -21,7 +21,8 @@ FakeAudioPlayer::Gate FakeAudioPlayer::enter(Op op, const QString& source, doubl
 
 QCoro::Task<std::optional<microseconds>> FakeAudioPlayer::load(Op op, QString source) {
     Gate gate = enter(op, source);
-    setState({m_state.playing, ProcessingState::Loading});
+    // Like the real player, a new source waits for play().
+    setState({false, ProcessingState::Loading});
     co_await gate;
     m_duration = m_durations.contains(source) ? m_durations.value(source) : m_defaultDuration;
     m_position = 0us;

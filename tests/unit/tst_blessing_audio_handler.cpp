@@ -393,10 +393,87 @@ private slots:
         Fixture f;
         f.handler.pausePlayback();
         QCOMPARE(f.states.last(), PlaybackState(PlaybackPhase::Idle, 0us, 0us, 0, 0, false));
+        // Nothing is loaded, so nothing is asked to play and nothing claims to.
         f.handler.resumePlayback();
-        QCOMPARE(f.states.last(), PlaybackState(PlaybackPhase::Idle, 0us, 0us, 0, 0, true));
+        QCOMPARE(f.states.size(), 1);
+        QCOMPARE(f.player->ops(), QList<Op>({Op::Pause}));
+        QCOMPARE(f.logMessages().last(), QStringLiteral("Nothing to resume"));
         QVERIFY(f.mediaItems.isEmpty());
         QVERIFY(f.mediaStates.isEmpty());
+    }
+
+    // A pause pressed while a step loads its sound holds: the sound is loaded with its volume
+    // and stays paused until the resume plays it, and the session then goes on.
+    void pauseWhileAStepLoadsIsHonoured_data() {
+        QTest::addColumn<int>("completions");
+        QTest::addColumn<QString>("loading");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("formula") << 0 << "F1"
+                                 << "F1 M1 B1 T1 C1";
+        QTest::newRow("music") << 1 << "M1"
+                               << "M1 B1 T1 C1";
+        QTest::newRow("gong") << 2 << "B1"
+                              << "B1 T1 C1";
+        QTest::newRow("thanksgiving") << 3 << "T1"
+                                      << "T1 C1";
+    }
+    void pauseWhileAStepLoadsIsHonoured() {
+        QFETCH(int, completions);
+        QFETCH(QString, loading);
+        QFETCH(QString, after);
+        Fixture f;
+        // The step under test is left waiting for its load.
+        f.player->setAutoResolve(completions > 0);
+        f.start({.formulaId = QStringLiteral("formula1"), .bell = true, .thanksgiving = true});
+        for (int i = 1; i <= completions; ++i) {
+            f.player->setAutoResolve(i < completions);
+            f.player->complete();
+        }
+        QCOMPARE(f.player->pendingCount(), 1);
+        QVERIFY(f.player->nextPending() == Op::SetAsset);
+        f.player->clearCalls();
+        const qsizetype before = f.states.size();
+
+        f.handler.pausePlayback();
+        f.player->resolveAll();
+        QVERIFY(!f.player->ops().contains(Op::Play));
+        QCOMPARE(f.player->ops().first(), Op::Pause);
+        QVERIFY(f.player->ops().contains(Op::SetVolume));
+        QCOMPARE(describe(f.states.mid(before).last(1)), loading);
+        QVERIFY(!f.states.last().isPlaying());
+        QCOMPARE(f.handler.mediaPlaybackState().controls,
+                 QList<MediaControl>({MediaControl::Play, MediaControl::Stop}));
+
+        f.player->setAutoResolve(true);
+        f.handler.resumePlayback();
+        QCOMPARE(f.player->ops().last(), Op::Play);
+        QVERIFY(f.states.last().isPlaying());
+        const qsizetype resumed = f.states.size() - 1;
+        f.runToEnd();
+        // Every later step plays by itself again.
+        QStringList phases;
+        for (const PlaybackState& state : f.states.mid(resumed))
+            if (phases.isEmpty() || describe({state}) != phases.last())
+                phases << describe({state});
+        QCOMPARE(phases.join(QLatin1Char(' ')), after);
+    }
+
+    // After a step fails nothing is loaded: a resume neither claims to play nor replays the
+    // sound before, and the error stays on screen.
+    void resumeAfterAFailedStepPlaysNothing() {
+        Fixture f;
+        f.start({.repetitions = 2, .bell = true});
+        f.player->setFailure(Op::SetAsset, QStringLiteral("gone"));
+        f.player->complete();
+        const PlaybackState failed = f.states.last();
+        QCOMPARE(failed.errorMessage(), QStringLiteral("Failed to play bell: gone"));
+        f.player->clearCalls();
+
+        f.handler.pausePlayback();
+        f.handler.resumePlayback();
+        QVERIFY(!f.player->ops().contains(Op::Play));
+        QVERIFY(!f.states.last().isPlaying());
+        QCOMPARE(f.logMessages().last(), QStringLiteral("Nothing to resume"));
     }
 
     void mediaCommandsReachTheHandler() {
