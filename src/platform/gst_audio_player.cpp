@@ -143,30 +143,43 @@ struct GstAudioPlayer::Output {
     std::atomic<std::uint64_t> epoch{1};
     std::atomic<double> volume{1.0};
 
-    // The earliest timestamp a buffer queued now can still be heard at: a playing output
-    // renders at its clock's running time plus its latency, a paused one from where it stopped.
-    std::optional<GstClockTime> earliestAudible() const {
+    // Where the output's clock is now on its timeline: a playing sink renders a buffer when the
+    // clock's running time reaches its timestamp (the output is not live, so no latency is
+    // added); a paused one holds where it stopped.
+    std::optional<GstClockTime> clockPosition(bool* running = nullptr) const {
         GstState state = GST_STATE_NULL;
         gst_element_get_state(pipeline, &state, nullptr, 0);
         GstClockTime now = GST_CLOCK_TIME_NONE;
-        GstClockTime margin = 0;
         if (state == GST_STATE_PLAYING) {
             if (GstClock* clock = gst_element_get_clock(pipeline)) {
                 const GstClockTime time = gst_clock_get_time(clock);
                 const GstClockTime base = gst_element_get_base_time(pipeline);
                 gst_object_unref(clock);
                 now = time > base ? time - base : 0;
-                margin = kLateAllowance;
             }
         } else {
             now = gst_element_get_start_time(pipeline);
         }
-        if (!GST_CLOCK_TIME_IS_VALID(now))
-            return std::nullopt;
-        GstClockTime latency = gst_pipeline_get_latency(GST_PIPELINE(pipeline));
-        if (!GST_CLOCK_TIME_IS_VALID(latency))
-            latency = 0;
-        return (now > latency ? now - latency : 0) + margin;
+        if (running)
+            *running = state == GST_STATE_PLAYING;
+        return GST_CLOCK_TIME_IS_VALID(now) ? std::optional(now) : std::nullopt;
+    }
+
+    // What the listener hears now: where the clock is, but never past what the sink has taken
+    // (a sink that stopped taking audio is not heard however its clock runs).
+    std::optional<GstClockTime> heard() const {
+        auto now = clockPosition();
+        gint64 taken = -1;
+        if (now && gst_element_query_position(pipeline, GST_FORMAT_TIME, &taken) && taken >= 0)
+            now = std::min<GstClockTime>(*now, GstClockTime(taken));
+        return now;
+    }
+
+    // The earliest timestamp a buffer queued now can still be heard at.
+    std::optional<GstClockTime> earliestAudible() const {
+        bool running = false;
+        const auto now = clockPosition(&running);
+        return now ? std::optional(*now + (running ? kLateAllowance : 0)) : std::nullopt;
     }
 
     void feed(GstAudioPlayer* player);
@@ -374,13 +387,7 @@ microseconds GstAudioPlayer::position() const {
 }
 
 std::optional<std::uint64_t> GstAudioPlayer::heardNs() const {
-    if (!m_output)
-        return std::nullopt;
-    gint64 heard = -1;
-    // Unknown while the output changes state; the last answer still holds then.
-    if (gst_element_query_position(m_output->pipeline, GST_FORMAT_TIME, &heard) && heard >= 0)
-        m_lastHeard = std::uint64_t(heard);
-    return m_lastHeard;
+    return m_output ? m_output->heard() : std::nullopt;
 }
 
 QCoro::Task<std::optional<microseconds>> GstAudioPlayer::load(QString path) {
@@ -550,7 +557,6 @@ void GstAudioPlayer::closeOutput() {
     m_output.reset();
     m_running = false;
     m_queuedEnd.reset();
-    m_lastHeard = 0;
 }
 
 void GstAudioPlayer::dropSound() {
@@ -582,7 +588,6 @@ void GstAudioPlayer::cut() {
     setRunning(false);
     gst_element_seek_simple(m_output->pipeline, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, 0);
     m_queuedEnd.reset();
-    m_lastHeard = 0;
 }
 
 void GstAudioPlayer::release() {

@@ -92,7 +92,6 @@ private:
     bool m_running = false;
     // Where the audio queued in the output ends, once the last released sound is decoded.
     std::optional<std::uint64_t> m_queuedEnd;
-    mutable std::uint64_t m_lastHeard = 0;
 
     QTimer m_positionTimer;
     // Wakes the timeline check when the next thing is due: a completion or the output's end.
