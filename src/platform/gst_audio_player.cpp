@@ -128,6 +128,8 @@ struct GstAudioPlayer::Sound {
 struct GstAudioPlayer::Output {
     GstElement* pipeline = nullptr;
     GstElement* source = nullptr;
+    GstPad* sinkInput = nullptr; // where audio enters the sink
+    gulong hold = 0;
     unsigned busWatch = 0;
     std::thread feeder;
 
@@ -352,7 +354,10 @@ QCoro::Task<> GstAudioPlayer::play() {
 
 QCoro::Task<> GstAudioPlayer::pause() {
     setState({false, m_state.processingState});
-    setRunning(false);
+    // After a stop only the tail of a finished sound can be left; it belongs to nothing that
+    // could be resumed, so it plays out.
+    if (m_sound)
+        setRunning(false);
     co_return;
 }
 
@@ -498,6 +503,7 @@ void GstAudioPlayer::openOutput() {
         throw PlatformError(
             QStringLiteral("The audio output \"%1\" does not accept audio").arg(m_sinkDescription));
     }
+    m_output->sinkInput = gst_element_get_static_pad(convert, "src");
     GstPad* pad = gst_element_get_static_pad(m_output->source, "src");
     gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, dropStaleBuffers, &m_output->epoch, nullptr);
     gst_object_unref(pad);
@@ -553,6 +559,8 @@ void GstAudioPlayer::closeOutput() {
     gst_element_set_state(m_output->pipeline, GST_STATE_NULL);
     if (m_output->feeder.joinable())
         m_output->feeder.join();
+    if (m_output->sinkInput)
+        gst_object_unref(m_output->sinkInput);
     gst_object_unref(m_output->pipeline);
     m_output.reset();
     m_running = false;
@@ -623,8 +631,20 @@ void GstAudioPlayer::setRunning(bool running) {
             m_runningSince.invalidate();
         }
     }
-    if (changed && m_output)
+    if (changed && m_output) {
+        // A sink told to pause just after it was told to play may not have taken the play yet
+        // and then renders on in PAUSED; held at its input it renders one buffer at most.
+        if (!running && !m_output->hold)
+            m_output->hold = gst_pad_add_probe(
+                m_output->sinkInput,
+                static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BLOCK | GST_PAD_PROBE_TYPE_BUFFER |
+                                             GST_PAD_PROBE_TYPE_BUFFER_LIST),
+                [](GstPad*, GstPadProbeInfo*, gpointer) { return GST_PAD_PROBE_OK; }, nullptr,
+                nullptr);
         gst_element_set_state(m_output->pipeline, running ? GST_STATE_PLAYING : GST_STATE_PAUSED);
+        if (running && m_output->hold)
+            gst_pad_remove_probe(m_output->sinkInput, std::exchange(m_output->hold, 0));
+    }
     updateWatchdog();
     checkTimeline();
 }
