@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <sys/prctl.h>
 #include <sys/un.h>
@@ -23,12 +24,25 @@ const QString recorderLog = QStringLiteral("parec.log");
 // The recording is read back as native floats.
 static_assert(std::endian::native == std::endian::little);
 
+// The recorder's progress lines ("Time: …") end in a carriage return and say nothing useful.
 QString lastLines(const QString& path, int count) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QStringList lines = QString::fromLocal8Bit(file.readAll()).trimmed().split(u'\n');
+    QStringList lines;
+    for (const QString& line : QString::fromLocal8Bit(file.readAll())
+                                   .split(QRegularExpression(QStringLiteral("[\\r\\n]")))) {
+        const QString text = line.trimmed().remove(QStringLiteral("\x1b[K"));
+        if (!text.isEmpty() && !text.startsWith(QStringLiteral("Time: ")))
+            lines << text;
+    }
     return lines.mid(std::max<qsizetype>(0, lines.size() - count)).join(u'\n');
+}
+
+QString howItEnded(const QProcess& process) {
+    return process.exitStatus() == QProcess::CrashExit
+               ? QStringLiteral("killed by a signal")
+               : QStringLiteral("status %1").arg(process.exitCode());
 }
 
 } // namespace
@@ -110,9 +124,9 @@ bool PrivateSoundServer::start() {
         }
         // Waiting for the exit doubles as the pause between attempts.
         if (m_server->waitForFinished(100)) {
-            m_error = failure(QStringLiteral("pulseaudio exited at startup (status %1)")
-                                  .arg(m_server->exitCode()),
-                              serverLog);
+            m_error = failure(
+                QStringLiteral("pulseaudio exited at startup (%1)").arg(howItEnded(*m_server)),
+                serverLog);
             return false;
         }
         if (deadline.hasExpired()) {
@@ -158,7 +172,7 @@ bool PrivateSoundServer::startRecording() {
                        QStringLiteral("--format=float32le"),
                        QStringLiteral("--rate=%1").arg(m_rate),
                        QStringLiteral("--channels=%1").arg(m_channels), QStringLiteral("--raw"),
-                       QStringLiteral("--latency-msec=20")});
+                       QStringLiteral("--latency-msec=20"), QStringLiteral("--verbose")});
     if (!m_recorder->waitForStarted(5000)) {
         m_error = QStringLiteral("Cannot run parec: ") + m_recorder->errorString();
         m_recorder.reset();
@@ -169,9 +183,9 @@ bool PrivateSoundServer::startRecording() {
     const QDeadlineTimer deadline(10s);
     while (QFileInfo(file).size() == 0) {
         if (m_recorder->waitForFinished(10)) {
-            m_error = failure(
-                QStringLiteral("parec exited at startup (status %1)").arg(m_recorder->exitCode()),
-                recorderLog);
+            m_error =
+                failure(QStringLiteral("parec exited at startup (%1)").arg(howItEnded(*m_recorder)),
+                        recorderLog);
             m_recorder.reset();
             return false;
         }
@@ -191,9 +205,9 @@ std::optional<Pcm> PrivateSoundServer::stopRecording() {
     }
     const QString file = m_dir.filePath(QStringLiteral("recording-%1.raw").arg(m_recordings));
     if (m_recorder->waitForFinished(0) || m_recorder->state() == QProcess::NotRunning) {
-        m_error = failure(QStringLiteral("parec stopped during the recording (status %1)")
-                              .arg(m_recorder->exitCode()),
-                          recorderLog);
+        m_error = failure(
+            QStringLiteral("parec stopped during the recording (%1)").arg(howItEnded(*m_recorder)),
+            recorderLog);
         m_recorder.reset();
         return std::nullopt;
     }

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "models/custom_recording.h"
+#include "models/session_config.h"
+#include "pcm.h"
+#include "private_sound_server.h"
+
+#include <chrono>
+#include <optional>
+
+// A session of the real sequencer on the real player, played into a private sound server, and
+// what that server played. The recording starts before the session and ends a second after the
+// session is reported complete, when the last sound has been heard.
+struct RecordedSession {
+    Pcm recording;
+    // From the call to startSession to the publication of the complete phase.
+    std::chrono::milliseconds startToComplete{0};
+
+    // Throws std::runtime_error when the recorder or the session fails, or the session does
+    // not complete within the timeout.
+    static RecordedSession record(PrivateSoundServer& server, const QString& assetRoot,
+                                  const QString& sinkDescription, const SessionConfig& config,
+                                  const std::optional<CustomRecording>& recording,
+                                  std::chrono::milliseconds timeout);
+};
