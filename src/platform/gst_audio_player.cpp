@@ -488,14 +488,10 @@ void GstAudioPlayer::openOutput() {
         throw PlatformError(QStringLiteral("GStreamer's audio conversion elements are missing"));
     }
     GstCaps* format = gst_caps_from_string(kOutputCaps);
-    // Seekable only so that a flushing seek can empty it; any position is accepted.
     g_object_set(output->source, "caps", format, "format", GST_FORMAT_TIME, "is-live", FALSE,
-                 "stream-type", GST_APP_STREAM_TYPE_SEEKABLE, "block", TRUE, "max-time",
-                 kQueueAhead, "max-bytes", guint64(0), "max-buffers", guint64(0), nullptr);
+                 "block", TRUE, "max-time", kQueueAhead, "max-bytes", guint64(0), "max-buffers",
+                 guint64(0), nullptr);
     gst_caps_unref(format);
-    GstAppSrcCallbacks callbacks{};
-    callbacks.seek_data = [](GstAppSrc*, guint64, gpointer) -> gboolean { return TRUE; };
-    gst_app_src_set_callbacks(GST_APP_SRC(output->source), &callbacks, nullptr, nullptr);
     gst_bin_add_many(GST_BIN(output->pipeline), output->source, convert, sink, nullptr);
     m_output = std::move(output);
     if (!gst_element_link_many(m_output->source, convert, sink, nullptr)) {
@@ -592,9 +588,12 @@ void GstAudioPlayer::cut() {
         m_output->timelineEnd = 0;
     }
     m_output->wake.notify_all();
-    // A flushing seek empties the queue and the sink and starts a new timeline at zero.
+    // Through READY: the queue and the sink are emptied and the running time starts again at
+    // zero with the new timeline. (A flushing seek leaves a sink that ran dry half-paused on its
+    // old running time, and the next sound then waits for it.)
     setRunning(false);
-    gst_element_seek_simple(m_output->pipeline, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, 0);
+    gst_element_set_state(m_output->pipeline, GST_STATE_READY);
+    gst_element_set_state(m_output->pipeline, GST_STATE_PAUSED);
     m_queuedEnd.reset();
 }
 
