@@ -2,6 +2,7 @@
 
 #include "mark_sink.h"
 #include "platform/gst_audio_player.h"
+#include "schedule_checks.h"
 #include "services/blessing_audio_handler.h"
 
 #include <algorithm>
@@ -365,7 +366,8 @@ void ScheduleRun::watch() {
     qint64 soundsNs = 0;
     for (const auto& sound : session.sounds)
         soundsNs += sound.frames * 1'000'000'000 / sound.rate;
-    const qint64 allowed = soundsNs + pausedSoFar(now) + 250'000'000 + kGraceNs;
+    const qint64 allowed = soundsNs + pausedSoFar(now) +
+                           nanoseconds(ScheduleChecks::kCompletionSlack).count() + kGraceNs;
     if (now - session.startNs > allowed)
         finish(QStringLiteral("gave up %1 ms after the start")
                    .arg((now - session.startNs) / 1'000'000));
