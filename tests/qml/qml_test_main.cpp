@@ -16,15 +16,53 @@
 
 #include <QObject>
 #include <QQmlEngine>
+#include <QQmlError>
 #include <QtQuickTest>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
+
+// A view that warns is broken even when its test passes. Every warning the QML engine reports
+// (ReferenceError, TypeError, binding loop, failed assignment, ...) fails the test function that
+// was running; one raised while none runs (loading, teardown) fails the run at exit. QTest's own
+// message handler hides the messages from any handler of ours while tests run, so this listens to
+// the engine instead; ignoreWarning() does not excuse these.
+class QmlWarningGuard : public QObject {
+public:
+    void watch(QQmlEngine& engine) {
+        connect(&engine, &QQmlEngine::warnings, this, [this](const QList<QQmlError>& warnings) {
+            for (const QQmlError& warning : warnings)
+                report(warning);
+        });
+    }
+
+    const QStringList& outsideTests() const { return m_outsideTests; }
+
+private:
+    void report(const QQmlError& warning) {
+        const QString text = warning.toString();
+        if (!QTest::currentTestFunction()) {
+            m_outsideTests << text;
+            return;
+        }
+        const QByteArray message = "QML warning: " + text.toUtf8();
+        const QByteArray file = warning.url().toString().toUtf8();
+        QTest::qFail(message.constData(), file.constData(), warning.line());
+    }
+
+    QStringList m_outsideTests;
+};
 
 // Gives each test file's engine a fresh root scope, so no state leaks from one file to the next.
 class QmlTestSetup : public QObject {
     Q_OBJECT
+public:
+    const QmlWarningGuard& warningGuard() const { return m_warningGuard; }
+
 public slots:
     void qmlEngineAvailable(QQmlEngine* engine) {
+        m_warningGuard.watch(*engine);
         engine->addImportPath(QStringLiteral("qrc:/"));
         m_scope = std::make_unique<StateScope>();
         addTestOverrides(*m_scope);
@@ -70,8 +108,19 @@ private:
     FakeDesktopSettings* m_desktop = nullptr; // owned by the scope's VelamorApp
     FakePeriodicTimers m_timers;
     std::unique_ptr<TestControls> m_controls;
+    QmlWarningGuard m_warningGuard;
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(velamor, QmlTestSetup)
+int main(int argc, char** argv) {
+    QTEST_SET_MAIN_SOURCE_PATH
+    QmlTestSetup setup;
+    int failures = quick_test_main_with_setup(argc, argv, "velamor", nullptr, &setup);
+    const QStringList& unattributed = setup.warningGuard().outsideTests();
+    for (const QString& warning : unattributed)
+        std::printf("FAIL!  : QML warning outside any test function: %s\n", qPrintable(warning));
+    if (!unattributed.isEmpty())
+        failures = std::max(failures, 1);
+    return failures;
+}
 
 #include "qml_test_main.moc"
