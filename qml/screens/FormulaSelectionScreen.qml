@@ -12,7 +12,6 @@ Page {
     readonly property color accent: Material.accent
     readonly property color textPrimary: Material.foreground
     readonly property color textSecondary: Material.secondaryTextColor
-    readonly property color border: Material.dividerColor
     readonly property color divider: Material.dialogColor
 
     FormulaSelectionModel { id: selection }
@@ -23,8 +22,14 @@ Page {
             StackView.view.pop()
     }
 
+    // Choosing rebuilds the lists, and with them the row that was pressed: the page closes itself.
+    function choose(id) {
+        selection.choose(id)
+        close()
+    }
+
     function showRecordingDialog() {
-        var sheet = recordingSheet.createObject(screen.Overlay.overlay || screen)
+        const sheet = recordingSheet.createObject(screen.Overlay.overlay || screen) as RecordingDialog
         sheet.open()
         return sheet
     }
@@ -69,57 +74,6 @@ Page {
         }
     }
 
-    component Divider: Rectangle {
-        Layout.fillWidth: true
-        implicitHeight: 1
-        color: screen.divider
-    }
-
-    component FormulaOption: ItemDelegate {
-        id: optionRow
-        property string title
-        property string subtitle
-        property bool marked
-        property string accessibleLabel
-        Layout.fillWidth: true
-        topPadding: 16
-        bottomPadding: 16
-        leftPadding: 0
-        rightPadding: 0
-        Accessible.role: Accessible.Button
-        Accessible.name: accessibleLabel
-        Accessible.onPressAction: clicked()
-        contentItem: RowLayout {
-            spacing: 12
-            ZenRadio {
-                Layout.alignment: Qt.AlignTop
-                selected: optionRow.marked
-                activeColor: screen.accent
-                inactiveColor: screen.border
-            }
-            ColumnLayout {
-                spacing: 2
-                Layout.fillWidth: true
-                Label {
-                    text: optionRow.title
-                    font.pixelSize: 16; font.weight: Font.Medium
-                    color: screen.textPrimary
-                    Layout.fillWidth: true
-                    wrapMode: Text.WordWrap
-                    Accessible.ignored: true
-                }
-                Label {
-                    text: optionRow.subtitle
-                    font.pixelSize: 14 * VelamorApp.textScale
-                    color: screen.textSecondary
-                    Layout.fillWidth: true
-                    wrapMode: Text.WordWrap
-                    Accessible.ignored: true
-                }
-            }
-        }
-    }
-
     Flickable {
         anchors.fill: parent
         contentHeight: list.implicitHeight
@@ -133,24 +87,9 @@ Page {
 
             Repeater {
                 model: selection.options
-                delegate: ColumnLayout {
-                    Layout.fillWidth: true
-                    spacing: 0
-                    FormulaOption {
-                        objectName: "option_" + (modelData.id || "none")
-                        title: modelData.title
-                        subtitle: modelData.subtitle
-                        marked: modelData.selected
-                        accessibleLabel: modelData.accessibleName
-                        // Choosing rebuilds the list and with it this row: keep the page first.
-                        onClicked: {
-                            const page = screen
-                            selection.choose(modelData.id)
-                            page.close()
-                        }
-                    }
-                    Divider {}
-                }
+                delegate: FormulaOptionRow {}
+                // A row is a delegate and does not see this page, so the page ties it to itself.
+                onItemAdded: (index, item) => (item as FormulaOptionRow).chosen.connect(screen.choose)
             }
 
             RowLayout {
@@ -199,70 +138,22 @@ Page {
 
             Repeater {
                 model: selection.recordings
-                delegate: ItemDelegate {
-                    id: tile
-                    objectName: "recording_" + modelData.id
-                    Layout.fillWidth: true
-                    topPadding: 12
-                    bottomPadding: 12
-                    leftPadding: 0
-                    rightPadding: 0
-                    Accessible.role: Accessible.Button
-                    Accessible.name: modelData.accessibleName
-                    Accessible.onPressAction: clicked()
-                    onClicked: {
-                        const page = screen
-                        selection.choose(modelData.id)
-                        page.close()
-                    }
-                    contentItem: RowLayout {
-                        spacing: 12
-                        ZenRadio {
-                            selected: modelData.selected
-                            activeColor: screen.accent
-                            inactiveColor: screen.border
-                        }
-                        Label {
-                            text: modelData.name
-                            elide: Text.ElideRight
-                            font.pixelSize: 16; font.weight: Font.Medium
-                            color: screen.textPrimary
-                            Layout.fillWidth: true
-                        }
-                        Label {
-                            text: modelData.durationText
-                            font.pixelSize: 14 * VelamorApp.textScale
-                            color: screen.textSecondary
-                        }
-                        ToolButton {
-                            objectName: "menuButton"
-                            text: "⋮"
-                            padding: 0
-                            implicitWidth: 40
-                            implicitHeight: 40
-                            Material.foreground: screen.textSecondary
-                            Accessible.name: "Opțiuni"
-                            Accessible.onPressAction: clicked()
-                            onClicked: menu.open()
-                            Menu {
-                                id: menu
-                                MenuItem {
-                                    objectName: "renameItem"
-                                    text: "✎  Redenumește"
-                                    onTriggered: screen.showRenameDialog(modelData.id, modelData.name)
-                                }
-                                MenuItem {
-                                    objectName: "deleteItem"
-                                    text: "🗑  Șterge"
-                                    onTriggered: screen.showDeleteConfirmation(modelData.id, modelData.name)
-                                }
-                            }
-                        }
-                    }
+                delegate: RecordingRow {}
+                // A row is a delegate and does not see this page, so the page ties it to itself.
+                onItemAdded: (index, item) => {
+                    const row = item as RecordingRow
+                    row.chosen.connect(screen.choose)
+                    row.renameRequested.connect(screen.showRenameDialog)
+                    row.deleteRequested.connect(screen.showDeleteConfirmation)
                 }
             }
 
-            Divider { Layout.topMargin: 24 }
+            Rectangle {
+                Layout.topMargin: 24
+                Layout.fillWidth: true
+                implicitHeight: 1
+                color: screen.divider
+            }
 
             ColumnLayout {
                 Layout.topMargin: 16

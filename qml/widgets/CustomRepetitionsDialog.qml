@@ -36,7 +36,8 @@ Dialog {
     header: null
     footer: null
 
-    contentItem: ColumnLayout {
+    ColumnLayout {
+        anchors.fill: parent
         spacing: 16
 
         Text {
@@ -70,10 +71,10 @@ Dialog {
                 text: index + 1
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
-                color: dialog.zen.textPrimary
+                color: VelamorApp.theme.zen.textPrimary
                 font.pixelSize: 20 * VelamorApp.textScale
                 font.weight: Tumbler.displacement === 0 ? Font.Medium : Font.Normal
-                opacity: 1.0 - Math.abs(Tumbler.displacement) / (wheel.visibleItemCount / 2)
+                opacity: 1.0 - Math.abs(Tumbler.displacement) / (Tumbler.tumbler.visibleItemCount / 2)
                 Accessible.role: Accessible.ListItem
                 Accessible.name: text
             }
@@ -99,7 +100,6 @@ Dialog {
 
             Item { Layout.fillWidth: true }
             Button {
-                id: cancel
                 objectName: "cancelButton"
                 flat: true
                 text: "Anulează"

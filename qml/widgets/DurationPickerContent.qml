@@ -35,8 +35,13 @@ Item {
                 objectName: "durationChip" + index
                 focus: index === 0
                 text: modelData.label
-                selected: modelData.durationMs === content.selectedDurationMs
-                onClicked: content.selected(modelData.durationMs)
+            }
+            // A delegate does not see this picker, so the picker ties each chip to itself.
+            onItemAdded: (index, item) => {
+                const chip = item as ZenChoiceChip
+                const durationMs = SessionFormatting.durationChoices[index].durationMs
+                chip.selected = Qt.binding(() => durationMs === content.selectedDurationMs)
+                chip.clicked.connect(() => content.selected(durationMs))
             }
         }
     }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Material
+import Velamor
 
 // Round action button with its label below.
 Item {

@@ -11,7 +11,10 @@ Drawer {
     edge: Qt.BottomEdge
     modal: true
     width: parent ? parent.width : 400
-    height: content.implicitHeight + (Qt.inputMethod.visible ? Qt.inputMethod.keyboardRectangle.height : 0)
+    height: content.implicitHeight + VelamorApp.keyboardHeight
+
+    // The views of the stack below, in their order.
+    readonly property var viewOrder: ["ready", "recorder", "naming", "permission"]
 
     property var result
     property alias controller: controller
@@ -52,7 +55,7 @@ Drawer {
             x: 24
             y: 24
             width: parent.width - 48
-            currentIndex: ["ready", "recorder", "naming", "permission"].indexOf(controller.view)
+            currentIndex: sheet.viewOrder.indexOf(controller.view)
             implicitHeight: children[currentIndex] ? children[currentIndex].implicitHeight : 0
 
             // Ready

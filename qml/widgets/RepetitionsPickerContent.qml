@@ -30,11 +30,16 @@ Column {
                 required property int index
                 objectName: "repetitionCell" + modelData
                 focus: index === 0
-                width: grid.cellWidth
-                implicitWidth: grid.cellWidth
                 text: modelData
-                selected: modelData === content.currentValue
-                onClicked: content.selected(modelData)
+            }
+            // A delegate does not see this picker, so the picker ties each cell to itself.
+            onItemAdded: (index, item) => {
+                const cell = item as ZenChoiceChip
+                const value = SessionFormatting.repetitionQuickValues[index]
+                cell.width = Qt.binding(() => grid.cellWidth)
+                cell.implicitWidth = Qt.binding(() => grid.cellWidth)
+                cell.selected = Qt.binding(() => value === content.currentValue)
+                cell.clicked.connect(() => content.selected(value))
             }
         }
     }

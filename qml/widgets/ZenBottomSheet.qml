@@ -17,7 +17,7 @@ Popup {
     signal finished(var result)
 
     readonly property var zen: VelamorApp.theme.zen
-    readonly property Item contentChild: loader.item
+    readonly property Item contentChild: loader.item as Item
 
     // 0 hidden below the window, 1 fully shown.
     property real shown: 0
@@ -63,12 +63,13 @@ Popup {
             width: 36
             height: 4
             radius: 2
-            color: sheet.zen.dragHandle
+            color: VelamorApp.theme.zen.dragHandle
         }
     }
 
-    contentItem: FocusScope {
+    FocusScope {
         id: panel
+        anchors.fill: parent
         focus: true
         implicitHeight: column.implicitHeight
         transform: Translate { y: (1 - sheet.shown) * sheet.height + sheet.dragOffset }

@@ -11,7 +11,7 @@ AbstractButton {
     readonly property var zen: VelamorApp.theme.zen
 
     focusPolicy: Qt.StrongFocus
-    implicitWidth: Math.max(64, label.implicitWidth + 40)
+    implicitWidth: Math.max(64, implicitContentWidth + 40)
     implicitHeight: 48
     padding: 0
 
@@ -29,7 +29,6 @@ AbstractButton {
         opacity: chip.down ? 0.8 : 1
     }
     contentItem: Text {
-        id: label
         text: chip.text
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Material
 import Velamor
 
 // Which repetition is running, e.g. "2 / 7".

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Material
 import Velamor
 
 // The text of the formula being spoken, scrolled once, at constant speed, so that it reaches

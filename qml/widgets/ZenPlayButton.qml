@@ -29,36 +29,41 @@ ZenPressable {
         Behavior on color { enabled: !VelamorApp.reduceMotion; ColorAnimation { duration: 100 } }
     }
 
+    readonly property real iconSize: size * 0.6
+    readonly property real playIconWidth: iconSize * 0.6
+    readonly property real playIconHeight: iconSize * 0.7
+
     contentItem: Item {
         Accessible.ignored: true
-        readonly property real iconSize: button.size * 0.6
 
         // Pause: two rounded bars.
         Row {
             visible: button.playing
             anchors.centerIn: parent
-            spacing: parent.iconSize * 0.2
-            Repeater {
-                model: 2
-                Rectangle {
-                    width: parent.parent.iconSize * 0.22
-                    height: parent.parent.iconSize * 0.7
-                    radius: width / 4
-                    color: button.zen.onAccent
-                }
+            spacing: button.iconSize * 0.2
+            Rectangle {
+                width: button.iconSize * 0.22
+                height: button.iconSize * 0.7
+                radius: width / 4
+                color: button.zen.onAccent
+            }
+            Rectangle {
+                width: button.iconSize * 0.22
+                height: button.iconSize * 0.7
+                radius: width / 4
+                color: button.zen.onAccent
             }
         }
         // Play: a triangle nudged right so it looks centred. The path is left open: the fill
         // closes it, and a closing segment back onto the start point makes the OpenGL
         // triangulator drop the whole fill.
         Shape {
-            id: playIcon
             objectName: "playIcon"
             visible: !button.playing
             anchors.centerIn: parent
-            anchors.horizontalCenterOffset: parent.iconSize * 0.06
-            width: parent.iconSize * 0.6
-            height: parent.iconSize * 0.7
+            anchors.horizontalCenterOffset: button.iconSize * 0.06
+            width: button.playIconWidth
+            height: button.playIconHeight
             // Multisampled, so the slanted edges are smooth under OpenGL.
             layer.enabled: true
             layer.samples: 4
@@ -66,8 +71,8 @@ ZenPressable {
                 strokeWidth: -1
                 fillColor: button.zen.accent
                 startX: 0; startY: 0
-                PathLine { x: playIcon.width; y: playIcon.height / 2 }
-                PathLine { x: 0; y: playIcon.height }
+                PathLine { x: button.playIconWidth; y: button.playIconHeight / 2 }
+                PathLine { x: 0; y: button.playIconHeight }
             }
         }
     }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Material
 import Velamor
 
 // Progress of the current music cycle or gong: a bar and "elapsed / total".

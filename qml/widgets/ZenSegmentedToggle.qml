@@ -13,31 +13,43 @@ Rectangle {
     implicitWidth: segments.implicitWidth
     implicitHeight: segments.implicitHeight
 
+    component Segment: Rectangle {
+        id: segment
+        property string label
+        property bool selected
+        signal tapped()
+
+        objectName: "segment_" + label
+        radius: 20
+        color: selected ? Material.accent : "transparent"
+        implicitWidth: caption.implicitWidth + 32
+        implicitHeight: caption.implicitHeight + 20
+        width: implicitWidth
+        height: implicitHeight
+        Label {
+            id: caption
+            anchors.centerIn: parent
+            text: segment.label
+            font.pixelSize: 15 * VelamorApp.textScale
+            font.weight: Font.Medium
+            color: segment.selected ? "white" : segment.Material.secondaryTextColor
+            // The row around the toggle speaks for both segments.
+            Accessible.ignored: true
+        }
+        TapHandler { onTapped: segment.tapped() }
+    }
+
     Row {
         id: segments
-        Repeater {
-            model: [{ label: "Bărbat", male: true }, { label: "Femeie", male: false }]
-            delegate: Rectangle {
-                readonly property bool selected: modelData.male === root.isMale
-                objectName: "segment_" + modelData.label
-                radius: 20
-                color: selected ? root.Material.accent : "transparent"
-                implicitWidth: caption.implicitWidth + 32
-                implicitHeight: caption.implicitHeight + 20
-                width: implicitWidth
-                height: implicitHeight
-                Label {
-                    id: caption
-                    anchors.centerIn: parent
-                    text: modelData.label
-                    font.pixelSize: 15 * VelamorApp.textScale
-                    font.weight: Font.Medium
-                    color: parent.selected ? "white" : root.Material.secondaryTextColor
-                    // The row around the toggle speaks for both segments.
-                    Accessible.ignored: true
-                }
-                TapHandler { onTapped: root.chosen(modelData.male) }
-            }
+        Segment {
+            label: "Bărbat"
+            selected: root.isMale
+            onTapped: root.chosen(true)
+        }
+        Segment {
+            label: "Femeie"
+            selected: !root.isMale
+            onTapped: root.chosen(false)
         }
     }
 }

@@ -94,6 +94,7 @@ Item {
         }
         Item { width: 1; height: 32 }
         Button {
+            id: backButton
             objectName: "backButton"
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Înapoi"
@@ -106,7 +107,7 @@ Item {
             Material.foreground: "white"
             background: Rectangle {
                 radius: height / 2
-                color: parent.down ? Qt.darker(view.zen.accent, 1.15) : view.zen.accent
+                color: backButton.down ? Qt.darker(view.zen.accent, 1.15) : view.zen.accent
             }
             Accessible.name: text
             Keys.onReturnPressed: clicked()

@@ -35,6 +35,21 @@ Item {
         return item.contains(p)
     }
 
+    // One ring of the palette card's soft shadow, spread out around it.
+    component ShadowRing: Rectangle {
+        property Rectangle around
+        property real spread
+        z: -1
+        x: -spread
+        y: -spread + 2
+        width: around.width + 2 * spread
+        height: around.height + 2 * spread
+        radius: around.radius + spread
+        color: "transparent"
+        border.width: 1
+        border.color: Qt.rgba(0, 0, 0, 0.085 - spread * 0.015)
+    }
+
     Rectangle {
         id: card
         objectName: "paletteCard"
@@ -51,22 +66,10 @@ Item {
 
         // Soft drop shadow: rings of faint black spreading out below the card. Plain items, so
         // it shows with every scene-graph backend.
-        Repeater {
-            model: 4
-            Rectangle {
-                required property int index
-                readonly property real spread: index + 1
-                z: -1
-                x: -spread
-                y: -spread + 2
-                width: card.width + 2 * spread
-                height: card.height + 2 * spread
-                radius: card.radius + spread
-                color: "transparent"
-                border.width: 1
-                border.color: Qt.rgba(0, 0, 0, 0.07 - index * 0.015)
-            }
-        }
+        ShadowRing { around: card; spread: 1 }
+        ShadowRing { around: card; spread: 2 }
+        ShadowRing { around: card; spread: 3 }
+        ShadowRing { around: card; spread: 4 }
 
         // The curve eases out as the palette appears; fading out runs the same curve backwards.
         opacity: selector.open ? 1 : 0
@@ -94,7 +97,11 @@ Item {
                     required property var modelData
                     objectName: "presetDot_" + modelData.id
                     preset: modelData
-                    onTapped: selector._selectPreset(modelData)
+                }
+                // A delegate does not see the selector, so the selector ties each dot to itself.
+                onItemAdded: (index, item) => {
+                    const dot = item as PresetDot
+                    dot.tapped.connect(() => selector._selectPreset(dot.preset))
                 }
             }
         }
@@ -134,7 +141,7 @@ Item {
     Item {
         parent: selector.Window.contentItem
         anchors.fill: parent
-        z: Number.MAX_VALUE
+        z: Infinity
 
         PointHandler {
             onActiveChanged: {

@@ -6,13 +6,13 @@ ZenPressable {
     id: tile
 
     readonly property string durationLabel:
-        SessionFormatting.cycleDurationLabel(SessionConfigNotifier.state.cycleDurationSeconds * 1000)
+        SessionFormatting.cycleDurationLabel(SessionConfigNotifier.state.cycleDurationMs)
 
     implicitWidth: Math.max(contentItem.implicitWidth + 32, 200)
     implicitHeight: contentItem.implicitHeight + 16
 
     Accessible.name: SessionFormatting.timeDisplayLabel(
-                         SessionConfigNotifier.state.cycleDurationSeconds * 1000)
+                         SessionConfigNotifier.state.cycleDurationMs)
 
     background: Rectangle {
         radius: 12

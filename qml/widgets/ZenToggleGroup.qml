@@ -23,13 +23,23 @@ Rectangle {
         width: parent.width
 
         Repeater {
-            model: group.items.length
+            model: group.items
 
             Column {
                 id: entry
                 required property int index
-                readonly property ZenToggleItem modelData: group.items[index]
-                width: rows.width
+                required property ZenToggleItem modelData
+                width: parent.width
+
+                // Between rows: above every row but the first.
+                Rectangle {
+                    visible: entry.index > 0
+                    objectName: "toggleDivider"
+                    x: 20
+                    width: parent.width - 40
+                    height: 1
+                    color: VelamorApp.theme.zen.background
+                }
 
                 ItemDelegate {
                     id: row
@@ -39,6 +49,8 @@ Rectangle {
                     leftPadding: 20
                     rightPadding: 12
                     focusPolicy: Qt.StrongFocus
+
+                    readonly property color accent: VelamorApp.theme.zen.accent
 
                     Accessible.role: Accessible.Button
                     Accessible.checkable: true
@@ -54,11 +66,9 @@ Rectangle {
 
                     background: Rectangle {
                         radius: 20
-                        color: row.down ? Qt.rgba(group.zen.accent.r, group.zen.accent.g,
-                                                  group.zen.accent.b, 0.08)
-                                        : (row.visualFocus ? Qt.rgba(group.zen.accent.r,
-                                                                     group.zen.accent.g,
-                                                                     group.zen.accent.b, 0.05)
+                        color: row.down ? Qt.rgba(row.accent.r, row.accent.g, row.accent.b, 0.08)
+                                        : (row.visualFocus ? Qt.rgba(row.accent.r, row.accent.g,
+                                                                     row.accent.b, 0.05)
                                                            : "transparent")
                     }
 
@@ -69,43 +79,18 @@ Rectangle {
                         Text {
                             Layout.fillWidth: true
                             text: entry.modelData.label
-                            color: group.zen.textSecondary
+                            color: VelamorApp.theme.zen.textSecondary
                             font.pixelSize: 16 * VelamorApp.textScale
                             font.weight: Font.Medium
                             elide: Text.ElideRight
                             maximumLineCount: 1
                             Accessible.ignored: true
                         }
-                        Switch {
-                            id: toggle
+                        ZenSwitch {
                             objectName: "toggleSwitch"
                             checked: entry.modelData.value
                             focusPolicy: Qt.NoFocus
                             Accessible.ignored: true
-                            indicator: Rectangle {
-                                implicitWidth: 52
-                                implicitHeight: 32
-                                x: toggle.leftPadding
-                                y: (toggle.height - height) / 2
-                                radius: 16
-                                color: toggle.checked ? group.zen.accent : "transparent"
-                                border.width: 2
-                                border.color: toggle.checked ? group.zen.accent
-                                                             : group.zen.textSecondary
-                                Behavior on color { enabled: !VelamorApp.reduceMotion; ColorAnimation { duration: 100 } }
-
-                                Rectangle {
-                                    readonly property real diameter: toggle.checked ? 24 : 16
-                                    width: diameter
-                                    height: diameter
-                                    radius: diameter / 2
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    x: toggle.checked ? parent.width - diameter - 4 : 8
-                                    color: toggle.checked ? group.zen.onAccent
-                                                          : group.zen.textSecondary
-                                    Behavior on x { enabled: !VelamorApp.reduceMotion; NumberAnimation { duration: 100 } }
-                                }
-                            }
                             // The switch asks for the flip; the owner's value drives it back.
                             onToggled: {
                                 const wanted = checked
@@ -114,15 +99,6 @@ Rectangle {
                             }
                         }
                     }
-                }
-
-                Rectangle {
-                    visible: entry.index < group.items.length - 1
-                    objectName: "toggleDivider"
-                    x: 20
-                    width: parent.width - 40
-                    height: 1
-                    color: group.zen.background
                 }
             }
         }

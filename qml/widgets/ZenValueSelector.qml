@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Layouts
 import Velamor
 
 // A tile with one large value over a small caption; it only reports the tap.
@@ -20,12 +21,14 @@ ZenPressable {
         Behavior on color { enabled: !VelamorApp.reduceMotion; ColorAnimation { duration: 100 } }
     }
 
-    contentItem: Column {
+    contentItem: ColumnLayout {
+        spacing: 0
         Accessible.ignored: true
 
+        // The value takes whatever height the caption leaves.
         Item {
-            width: parent.width
-            height: parent.height - caption.height
+            Layout.fillWidth: true
+            Layout.fillHeight: true
             Text {
                 anchors.centerIn: parent
                 text: tile.value
@@ -38,8 +41,7 @@ ZenPressable {
             }
         }
         Text {
-            id: caption
-            anchors.horizontalCenter: parent.horizontalCenter
+            Layout.alignment: Qt.AlignHCenter
             text: tile.label
             color: tile.zen.textSecondary
             font.pixelSize: 14 * VelamorApp.textScale

@@ -8,6 +8,7 @@
 #include "providers/theme_provider.h"
 
 #include <QGuiApplication>
+#include <QInputMethod>
 #include <QJSEngine>
 #include <QScreen>
 
@@ -33,6 +34,10 @@ VelamorApp::VelamorApp(ThemePresetNotifier& themes, std::unique_ptr<DesktopSetti
         emit reduceMotionChanged();
         retarget();
     });
+    const QInputMethod* keyboard = QGuiApplication::inputMethod();
+    connect(keyboard, &QInputMethod::visibleChanged, this, &VelamorApp::keyboardHeightChanged);
+    connect(keyboard, &QInputMethod::keyboardRectangleChanged, this,
+            &VelamorApp::keyboardHeightChanged);
 }
 
 VelamorApp::~VelamorApp() = default;
@@ -67,6 +72,11 @@ void VelamorApp::setWindowSize(QSizeF size) {
     emit windowSizeChanged();
     if (textScale() != before)
         emit textScaleChanged();
+}
+
+double VelamorApp::keyboardHeight() const {
+    const QInputMethod* keyboard = QGuiApplication::inputMethod();
+    return keyboard->isVisible() ? keyboard->keyboardRectangle().height() : 0.0;
 }
 
 AppTheme VelamorApp::targetTheme() const {

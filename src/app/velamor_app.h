@@ -26,6 +26,7 @@ class VelamorApp : public QObject {
     Q_PROPERTY(double textScale READ textScale NOTIFY textScaleChanged)
     Q_PROPERTY(bool reduceMotion READ reduceMotion NOTIFY reduceMotionChanged)
     Q_PROPERTY(QSizeF windowSize READ windowSize WRITE setWindowSize NOTIFY windowSizeChanged)
+    Q_PROPERTY(double keyboardHeight READ keyboardHeight NOTIFY keyboardHeightChanged)
 public:
     static constexpr int themeAnimationMs = 200;
 
@@ -41,12 +42,15 @@ public:
     bool reduceMotion() const;
     QSizeF windowSize() const { return m_windowSize; }
     void setWindowSize(QSizeF size);
+    // Height of the on-screen keyboard while it is shown, 0 otherwise: sheets grow by it.
+    double keyboardHeight() const;
 
 signals:
     void themeChanged();
     void textScaleChanged();
     void reduceMotionChanged();
     void windowSizeChanged();
+    void keyboardHeightChanged();
 
 private:
     AppTheme targetTheme() const;

@@ -3,10 +3,12 @@
 #include <QColor>
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 // One colour preset the user can theme the application with.
 class ColorPreset {
     Q_GADGET
+    QML_VALUE_TYPE(colorPreset)
     Q_PROPERTY(QString id READ id CONSTANT)
     Q_PROPERTY(QString label READ label CONSTANT)
     Q_PROPERTY(QColor color READ color CONSTANT)

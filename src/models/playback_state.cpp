@@ -20,12 +20,12 @@ const PlaybackState& PlaybackState::idle() {
     return state;
 }
 
-qint64 PlaybackState::positionMs() const {
-    return duration_cast<milliseconds>(m_position).count();
+double PlaybackState::positionMs() const {
+    return static_cast<double>(duration_cast<milliseconds>(m_position).count());
 }
 
-qint64 PlaybackState::totalDurationMs() const {
-    return duration_cast<milliseconds>(m_totalDuration).count();
+double PlaybackState::totalDurationMs() const {
+    return static_cast<double>(duration_cast<milliseconds>(m_totalDuration).count());
 }
 
 QDebug operator<<(QDebug debug, const PlaybackState& s) {

@@ -24,8 +24,8 @@ class PlaybackState {
     Q_GADGET
     QML_VALUE_TYPE(playbackState)
     Q_PROPERTY(PlaybackPhaseEnum::Value phase READ phase CONSTANT)
-    Q_PROPERTY(qint64 positionMs READ positionMs CONSTANT)
-    Q_PROPERTY(qint64 totalDurationMs READ totalDurationMs CONSTANT)
+    Q_PROPERTY(double positionMs READ positionMs CONSTANT)
+    Q_PROPERTY(double totalDurationMs READ totalDurationMs CONSTANT)
     Q_PROPERTY(int currentCycle READ currentCycle CONSTANT)
     Q_PROPERTY(int totalCycles READ totalCycles CONSTANT)
     Q_PROPERTY(bool isPlaying READ isPlaying CONSTANT)
@@ -43,8 +43,9 @@ public:
     PlaybackPhase phase() const { return m_phase; }
     std::chrono::microseconds position() const { return m_position; }
     std::chrono::microseconds totalDuration() const { return m_totalDuration; }
-    qint64 positionMs() const;
-    qint64 totalDurationMs() const;
+    // Whole milliseconds, as the views read them.
+    double positionMs() const;
+    double totalDurationMs() const;
     int currentCycle() const { return m_currentCycle; }
     int totalCycles() const { return m_totalCycles; }
     bool isPlaying() const { return m_isPlaying; }

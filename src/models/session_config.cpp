@@ -17,6 +17,11 @@ qint64 SessionConfig::cycleDurationSeconds() const {
     return std::chrono::duration_cast<std::chrono::seconds>(m_cycleDuration).count();
 }
 
+double SessionConfig::cycleDurationMs() const {
+    return static_cast<double>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(m_cycleDuration).count());
+}
+
 SessionConfig SessionConfig::copyWith(const Changes& c) const {
     std::optional<QString> formulaId = c.clearFormulaId ? std::nullopt
                                        : c.formulaId    ? c.formulaId

@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <chrono>
 #include <optional>
@@ -10,7 +11,8 @@
 // The user's session settings. Immutable: changes go through copyWith.
 class SessionConfig {
     Q_GADGET
-    Q_PROPERTY(qint64 cycleDurationSeconds READ cycleDurationSeconds CONSTANT)
+    QML_VALUE_TYPE(sessionConfig)
+    Q_PROPERTY(double cycleDurationMs READ cycleDurationMs CONSTANT)
     Q_PROPERTY(qint64 repetitions READ repetitions CONSTANT)
     Q_PROPERTY(QString formulaId READ formulaIdOrEmpty CONSTANT)
     Q_PROPERTY(bool hasFormulaId READ hasFormulaId CONSTANT)
@@ -41,6 +43,8 @@ public:
 
     std::chrono::microseconds cycleDuration() const { return m_cycleDuration; }
     qint64 cycleDurationSeconds() const;
+    // Whole milliseconds, as the views and their formatting read the length.
+    double cycleDurationMs() const;
     qint64 repetitions() const { return m_repetitions; }
     std::optional<QString> formulaId() const { return m_formulaId; }
     bool bellEnabled() const { return m_bellEnabled; }

@@ -128,8 +128,9 @@ bool HomeViewModel::formulaTextVisible() const {
     return inPhase(m_sources.playbackState(), {PlaybackPhase::Formula}) && formulaDetailsVisible();
 }
 
-qint64 HomeViewModel::formulaDurationMs() const {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(formulaPanel().duration).count();
+double HomeViewModel::formulaDurationMs() const {
+    return static_cast<double>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(formulaPanel().duration).count());
 }
 
 void HomeViewModel::handlePlayTap() {

@@ -41,7 +41,7 @@ class HomeViewModel : public QObject {
     Q_PROPERTY(bool formulaTextVisible READ formulaTextVisible NOTIFY changed)
     Q_PROPERTY(FormulaPanelKind formulaPanelKind READ formulaPanelKind NOTIFY changed)
     Q_PROPERTY(QString formulaText READ formulaText NOTIFY changed)
-    Q_PROPERTY(qint64 formulaDurationMs READ formulaDurationMs NOTIFY changed)
+    Q_PROPERTY(double formulaDurationMs READ formulaDurationMs NOTIFY changed)
     Q_PROPERTY(QString formulaPanelLabel READ formulaPanelLabel NOTIFY changed)
 public:
     enum Layout { IdleLayout, PlaybackLayout, CompleteLayout };
@@ -113,7 +113,7 @@ public:
     bool formulaTextVisible() const;
     FormulaPanelKind formulaPanelKind() const { return formulaPanel().kind; }
     QString formulaText() const { return formulaPanel().text; }
-    qint64 formulaDurationMs() const;
+    double formulaDurationMs() const;
     QString formulaPanelLabel() const { return formulaPanel().label; }
 
     // The idle play button: starts a session, or forgets a recording that has gone.

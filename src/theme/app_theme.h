@@ -5,11 +5,14 @@
 #include "theme/text_theme.h"
 #include "theme/zen_theme.h"
 
+#include <QtQml/qqmlregistration.h>
+
 // A complete theme for one brightness: the palette, the Material colour scheme seeded from its
 // accent (with the palette's surface), the text roles, and the colours the stock Material style
 // of Qt Quick Controls takes.
 class AppTheme {
     Q_GADGET
+    QML_VALUE_TYPE(appTheme)
     Q_PROPERTY(bool isDark READ isDark CONSTANT)
     Q_PROPERTY(ZenTheme zen READ zen CONSTANT)
     Q_PROPERTY(TextTheme text READ text CONSTANT)

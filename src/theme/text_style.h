@@ -3,11 +3,13 @@
 #include <QColor>
 #include <QFont>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 // One role of the text theme: colour, size in logical pixels, weight, line height as a multiple
 // of the size, and letter spacing in pixels (0 leaves the font's own spacing).
 class TextStyle {
     Q_GADGET
+    QML_VALUE_TYPE(textStyle)
     Q_PROPERTY(QColor color READ color CONSTANT)
     Q_PROPERTY(double pixelSize READ pixelSize CONSTANT)
     Q_PROPERTY(int weight READ weight CONSTANT)

@@ -2,11 +2,14 @@
 
 #include "theme/text_style.h"
 
+#include <QtQml/qqmlregistration.h>
+
 class ZenTheme;
 
 // The text roles the application styles itself; every other role keeps the toolkit default.
 class TextTheme {
     Q_GADGET
+    QML_VALUE_TYPE(textTheme)
     Q_PROPERTY(TextStyle titleLarge READ titleLarge CONSTANT)
     Q_PROPERTY(TextStyle titleMedium READ titleMedium CONSTANT)
     Q_PROPERTY(TextStyle bodyLarge READ bodyLarge CONSTANT)

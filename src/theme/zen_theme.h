@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QSizeF>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
 #include <array>
 
@@ -13,6 +14,7 @@
 // with. One is built for the light and one for the dark theme from the chosen preset.
 class ZenTheme {
     Q_GADGET
+    QML_VALUE_TYPE(zenTheme)
     Q_PROPERTY(QColor background READ background CONSTANT)
     Q_PROPERTY(QColor surface READ surface CONSTANT)
     Q_PROPERTY(QColor accent READ accent CONSTANT)

@@ -10,105 +10,70 @@
 #include "platform/platform_registry.h"
 #include "services/blessing_audio_handler.h"
 
-#include "providers/recording_session_notifier.h"
-#include "providers/recordings_notifier.h"
 #include "providers/theme_provider.h"
 #include "services/recording_service.h"
+#include "test_controls.h"
 
-#include <QFile>
 #include <QObject>
 #include <QQmlEngine>
+#include <QQmlError>
 #include <QtQuickTest>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 
-using namespace std::chrono_literals;
-
-// Lets QML tests drive the fakes behind the views.
-class TestControls : public QObject {
-    Q_OBJECT
+// A view that warns is broken even when its test passes. Every warning the QML engine reports
+// (ReferenceError, TypeError, binding loop, failed assignment, ...) fails the test function that
+// was running; one raised while none runs (loading, teardown) fails the run at exit. QTest's own
+// message handler hides the messages from any handler of ours while tests run, so this listens to
+// the engine instead; ignoreWarning() does not excuse these.
+class QmlWarningGuard : public QObject {
 public:
-    TestControls(StateScope& scope, FakeAudioRecorder& recorder, FakePeriodicTimers& timers,
-                 FakeAudioPlayer& player, FakeDesktopSettings& desktop)
-        : m_scope(scope)
-        , m_recorder(recorder)
-        , m_timers(timers)
-        , m_player(player)
-        , m_desktop(desktop) {}
+    void watch(QQmlEngine& engine) {
+        connect(&engine, &QQmlEngine::warnings, this, [this](const QList<QQmlError>& warnings) {
+            for (const QQmlError& warning : warnings)
+                report(warning);
+        });
+    }
 
-    // Ends the sound the session's player is playing, as the real player reports it.
-    Q_INVOKABLE void completeSound() { m_player.complete(); }
-    Q_INVOKABLE void reportPosition(int ms) {
-        m_player.reportPosition(std::chrono::milliseconds(ms));
-    }
-    // The sources the session's player has loaded so far, in order.
-    Q_INVOKABLE QStringList playerSources() const { return m_player.sources(); }
-    Q_INVOKABLE void setReduceMotion(bool reduce) { m_desktop.set(m_desktop.dark, !reduce); }
-
-    Q_INVOKABLE void fireTicks(int count) {
-        for (int i = 0; i < count && m_timers.current(); ++i)
-            m_timers.current()->fire();
-    }
-    Q_INVOKABLE void setPermission(bool granted) { m_recorder.setPermission(granted); }
-    Q_INVOKABLE void setStopGate(bool gated) { m_recorder.setStopGate(gated); }
-    Q_INVOKABLE void openStopGate() { m_recorder.openStopGate(); }
-    Q_INVOKABLE QStringList recorderCalls() const { return m_recorder.calls(); }
-    Q_INVOKABLE bool fileExists(const QString& path) const { return QFile::exists(path); }
-    Q_INVOKABLE QString sessionFilePath() const {
-        return recordingSessionProvider(m_scope).state().filePath().value_or(QString());
-    }
-    Q_INVOKABLE QString sessionStatus() const {
-        const RecordingSessionState& s = recordingSessionProvider(m_scope).state();
-        return s.isIdle() ? "idle" : s.isRecording() ? "recording" : "paused";
-    }
-    Q_INVOKABLE QStringList recordingNames() const {
-        QStringList names;
-        for (const CustomRecording& r : recordingsProvider(m_scope).state())
-            names << r.name();
-        return names;
-    }
-    Q_INVOKABLE QVariantMap recording(int index) const {
-        const CustomRecording r = recordingsProvider(m_scope).state().at(index);
-        return {{"id", r.id()},
-                {"name", r.name()},
-                {"filePath", r.filePath()},
-                {"durationMs", r.durationMs()}};
-    }
-    // Appends recordings named "Formula <n>" of the given length.
-    Q_INVOKABLE void addRecordings(int count, int durationMs) {
-        RecordingsNotifier& library = recordingsProvider(m_scope);
-        for (int i = 0; i < count; ++i) {
-            const QString id = QStringLiteral("recording_%1").arg(++m_nextId);
-            library.add(CustomRecording(
-                id, QStringLiteral("Formula %1").arg(m_nextId), "/nonexistent/" + id + ".m4a",
-                std::chrono::milliseconds(durationMs), LocalDateTime::now()));
-        }
-    }
+    const QStringList& outsideTests() const { return m_outsideTests; }
 
 private:
-    StateScope& m_scope;
-    FakeAudioRecorder& m_recorder;
-    FakePeriodicTimers& m_timers;
-    FakeAudioPlayer& m_player;
-    FakeDesktopSettings& m_desktop;
-    int m_nextId = 0;
+    void report(const QQmlError& warning) {
+        const QString text = warning.toString();
+        if (!QTest::currentTestFunction()) {
+            m_outsideTests << text;
+            return;
+        }
+        const QByteArray message = "QML warning: " + text.toUtf8();
+        const QByteArray file = warning.url().toString().toUtf8();
+        QTest::qFail(message.constData(), file.constData(), warning.line());
+    }
+
+    QStringList m_outsideTests;
 };
 
 // Gives each test file's engine a fresh root scope, so no state leaks from one file to the next.
 class QmlTestSetup : public QObject {
     Q_OBJECT
+public:
+    const QmlWarningGuard& warningGuard() const { return m_warningGuard; }
+
 public slots:
     void qmlEngineAvailable(QQmlEngine* engine) {
+        m_warningGuard.watch(*engine);
         engine->addImportPath(QStringLiteral("qrc:/"));
         m_scope = std::make_unique<StateScope>();
         addTestOverrides(*m_scope);
         StateScope::setRoot(m_scope.get());
         m_controls =
             std::make_unique<TestControls>(*m_scope, *m_recorder, m_timers, *m_player, *m_desktop);
-        qmlRegisterSingletonInstance("VelamorTest", 1, 0, "TestControls", m_controls.get());
+        TestControls::setCurrent(m_controls.get());
     }
 
     void cleanupTestCase() {
+        TestControls::setCurrent(nullptr);
         m_controls.reset();
         m_scope.reset();
     }
@@ -143,8 +108,19 @@ private:
     FakeDesktopSettings* m_desktop = nullptr; // owned by the scope's VelamorApp
     FakePeriodicTimers m_timers;
     std::unique_ptr<TestControls> m_controls;
+    QmlWarningGuard m_warningGuard;
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(velamor, QmlTestSetup)
+int main(int argc, char** argv) {
+    QTEST_SET_MAIN_SOURCE_PATH
+    QmlTestSetup setup;
+    int failures = quick_test_main_with_setup(argc, argv, "velamor", nullptr, &setup);
+    const QStringList& unattributed = setup.warningGuard().outsideTests();
+    for (const QString& warning : unattributed)
+        std::printf("FAIL!  : QML warning outside any test function: %s\n", qPrintable(warning));
+    if (!unattributed.isEmpty())
+        failures = std::max(failures, 1);
+    return failures;
+}
 
 #include "qml_test_main.moc"

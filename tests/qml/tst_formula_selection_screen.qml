@@ -136,4 +136,28 @@ TestCase {
         tryCompare(stack, "depth", 1)
         compare(selectedIds(model), [data.chosen === "recording" ? recordingId : data.chosen])
     }
+
+    // Both a tap and a screen reader's press on "+ Nou" open the recording sheet on the page.
+    function test_e_new_chip_opens_the_recording_sheet_data() {
+        return [
+            { tag: "tap", accessible: false },
+            { tag: "accessible press", accessible: true },
+        ]
+    }
+    function test_e_new_chip_opens_the_recording_sheet(data) {
+        var model = createTemporaryQmlObject("import Velamor; FormulaSelectionModel {}", testCase)
+        while (!model.canAddMore)
+            model.deleteRecording(model.recordings[0].id)
+        var screen = createTemporaryObject(screenComponent, testCase)
+        var chip = findChild(screen, "newChip")
+        verify(chip.visible)
+        if (data.accessible)
+            chip.Accessible.pressAction()
+        else
+            mouseClick(chip)
+
+        tryVerify(() => findChild(screen.Overlay.overlay, "readyView") !== null)
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => findChild(screen.Overlay.overlay, "readyView") === null)
+    }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtTest
 import Velamor
 import VelamorTest
@@ -344,7 +343,7 @@ Item {
             data.dismiss(home, sheet)
             tryCompare(home, "topSheet", null)
             compare(configSpy.count, 0)
-            compare(SessionConfigNotifier.state.cycleDurationSeconds, 90)
+            compare(SessionConfigNotifier.state.cycleDurationMs, 90000)
         }
 
         // Drags the sheet down by dy window pixels from a point near its top, in steps, and

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtTest
 import Velamor
 
@@ -118,9 +117,9 @@ Item {
 
         function test_rowsAndDividers() {
             const group = makeGroup()
-            const rows = findAll(group, "toggleRow", [])
+            const rows = root.findAll(group, "toggleRow", [])
             compare(rows.length, 3)
-            const dividers = findAll(group, "toggleDivider", []).filter(d => d.visible)
+            const dividers = root.findAll(group, "toggleDivider", []).filter(d => d.visible)
             compare(dividers.length, 2)
             compare(rows[0].Accessible.name, "Eticheta 0: dezactivat. Apasă pentru a comuta.")
             compare(rows[0].Accessible.checked, false)
@@ -134,7 +133,7 @@ Item {
             const group = makeGroup()
             const requests = []
             group.items[0].changeRequested.connect(v => requests.push(v))
-            const row = findAll(group, "toggleRow", [])[0]
+            const row = root.findAll(group, "toggleRow", [])[0]
             mouseClick(row, 30, row.height / 2)
             compare(requests, [true])
         }
@@ -143,7 +142,7 @@ Item {
             const group = makeGroup()
             const requests = []
             group.items[1].changeRequested.connect(v => requests.push(v))
-            const toggle = findAll(group, "toggleSwitch", [])[1]
+            const toggle = root.findAll(group, "toggleSwitch", [])[1]
             mouseClick(toggle)
             compare(requests, [false])
             // Nothing changed the setting, so the switch still shows it.

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "app/state_scope.h"
+#include "fake_audio_player.h"
+#include "fake_audio_recorder.h"
+#include "fake_desktop_settings.h"
+#include "fake_periodic_timer.h"
+#include "providers/recording_session_notifier.h"
+#include "providers/recordings_notifier.h"
+
+#include <QFile>
+#include <QJSEngine>
+#include <QObject>
+#include <QStringList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+
+// Lets QML tests drive the fakes behind the views.
+class TestControls : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    TestControls(StateScope& scope, FakeAudioRecorder& recorder, FakePeriodicTimers& timers,
+                 FakeAudioPlayer& player, FakeDesktopSettings& desktop)
+        : m_scope(scope)
+        , m_recorder(recorder)
+        , m_timers(timers)
+        , m_player(player)
+        , m_desktop(desktop) {}
+
+    // The controls of the test file being run; the engine only borrows them.
+    static void setCurrent(TestControls* controls) { s_current = controls; }
+    static TestControls* create(QQmlEngine*, QJSEngine*) {
+        Q_ASSERT(s_current);
+        QJSEngine::setObjectOwnership(s_current, QJSEngine::CppOwnership);
+        return s_current;
+    }
+
+    // Ends the sound the session's player is playing, as the real player reports it.
+    Q_INVOKABLE void completeSound() { m_player.complete(); }
+    Q_INVOKABLE void reportPosition(int ms) {
+        m_player.reportPosition(std::chrono::milliseconds(ms));
+    }
+    // The sources the session's player has loaded so far, in order.
+    Q_INVOKABLE QStringList playerSources() const { return m_player.sources(); }
+    Q_INVOKABLE void setReduceMotion(bool reduce) { m_desktop.set(m_desktop.dark, !reduce); }
+
+    Q_INVOKABLE void fireTicks(int count) {
+        for (int i = 0; i < count && m_timers.current(); ++i)
+            m_timers.current()->fire();
+    }
+    Q_INVOKABLE void setPermission(bool granted) { m_recorder.setPermission(granted); }
+    Q_INVOKABLE void setStopGate(bool gated) { m_recorder.setStopGate(gated); }
+    Q_INVOKABLE void openStopGate() { m_recorder.openStopGate(); }
+    Q_INVOKABLE QStringList recorderCalls() const { return m_recorder.calls(); }
+    Q_INVOKABLE bool fileExists(const QString& path) const { return QFile::exists(path); }
+    Q_INVOKABLE QString sessionFilePath() const {
+        return recordingSessionProvider(m_scope).state().filePath().value_or(QString());
+    }
+    Q_INVOKABLE QString sessionStatus() const {
+        const RecordingSessionState& s = recordingSessionProvider(m_scope).state();
+        return s.isIdle() ? "idle" : s.isRecording() ? "recording" : "paused";
+    }
+    Q_INVOKABLE QStringList recordingNames() const {
+        QStringList names;
+        for (const CustomRecording& r : recordingsProvider(m_scope).state())
+            names << r.name();
+        return names;
+    }
+    Q_INVOKABLE QVariantMap recording(int index) const {
+        const CustomRecording r = recordingsProvider(m_scope).state().at(index);
+        return {{"id", r.id()},
+                {"name", r.name()},
+                {"filePath", r.filePath()},
+                {"durationMs", r.durationMs()}};
+    }
+    // Appends recordings named "Formula <n>" of the given length.
+    Q_INVOKABLE void addRecordings(int count, int durationMs) {
+        RecordingsNotifier& library = recordingsProvider(m_scope);
+        for (int i = 0; i < count; ++i) {
+            const QString id = QStringLiteral("recording_%1").arg(++m_nextId);
+            library.add(CustomRecording(
+                id, QStringLiteral("Formula %1").arg(m_nextId), "/nonexistent/" + id + ".m4a",
+                std::chrono::milliseconds(durationMs), LocalDateTime::now()));
+        }
+    }
+
+private:
+    StateScope& m_scope;
+    FakeAudioRecorder& m_recorder;
+    FakePeriodicTimers& m_timers;
+    FakeAudioPlayer& m_player;
+    FakeDesktopSettings& m_desktop;
+    int m_nextId = 0;
+    static inline TestControls* s_current = nullptr;
+};
