@@ -31,19 +31,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr double addedSilenceGoalMs = 5;
-constexpr double heardLengthGoalMs = 20;
-constexpr double startToCompleteGoalMs = 250;
 constexpr int toneCycles = 6;
 
 using Codec = ToneFile::Codec;
 
-struct Sound {
-    QString path; // under the asset root
-    ToneFile tone;
-};
+using Sound = SessionSound;
 
-const QString recordingId = QStringLiteral("recording_tone");
+const QString& recordingId = toneRecordingId;
 
 // R: the user's recording; M: music; G: gong; T: thanksgiving.
 const std::map<QChar, Sound>& toneSounds() {

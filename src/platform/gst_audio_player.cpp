@@ -58,6 +58,17 @@ QString errorText(GError* error) {
     return text;
 }
 
+// An error message's text and its debug detail.
+std::pair<QString, QString> parseError(GstMessage* message) {
+    GError* error = nullptr;
+    gchar* debug = nullptr;
+    gst_message_parse_error(message, &error, &debug);
+    const QString text = errorText(error);
+    const QString detail = QString::fromUtf8(debug);
+    g_free(debug);
+    return {text, detail};
+}
+
 void postError(GstElement* element, GstStreamError code, const char* text) {
     GError* error = g_error_new_literal(GST_STREAM_ERROR, code, text);
     gst_element_post_message(element, gst_message_new_error(GST_OBJECT(element), error, nullptr));
@@ -677,12 +688,7 @@ void GstAudioPlayer::handleSoundMessage(Sound* sound, void* raw) {
             soundReady(*sound);
         break;
     case GST_MESSAGE_ERROR: {
-        GError* error = nullptr;
-        gchar* debug = nullptr;
-        gst_message_parse_error(message, &error, &debug);
-        const QString text = errorText(error);
-        const QString detail = QString::fromUtf8(debug);
-        g_free(debug);
+        const auto [text, detail] = parseError(message);
         failSound(QStringLiteral("Cannot play %1: %2").arg(sound->path, text), detail);
         break;
     }
@@ -747,12 +753,7 @@ void GstAudioPlayer::handleOutputMessage(void* raw) {
             checkTimeline();
         break;
     case GST_MESSAGE_ERROR: {
-        GError* error = nullptr;
-        gchar* debug = nullptr;
-        gst_message_parse_error(message, &error, &debug);
-        const QString text = errorText(error);
-        const QString detail = QString::fromUtf8(debug);
-        g_free(debug);
+        const auto [text, detail] = parseError(message);
         failOutput(QStringLiteral("Audio output failed: ") + text, detail);
         break;
     }

@@ -24,9 +24,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr double addedSilenceGoalMs = 5;
-constexpr double heardLengthGoalMs = 20;
-constexpr double startToCompleteGoalMs = 250;
 // Zero crossings over 40 ms tell tones 110 Hz apart with room to spare.
 constexpr double toneToleranceHz = 25;
 constexpr double toneWindowSeconds = 0.04;
@@ -36,12 +33,9 @@ constexpr double toneMarginSeconds = 0.025;
 
 using Codec = ToneFile::Codec;
 
-struct Sound {
-    QString path; // under the asset root
-    ToneFile tone;
-};
+using Sound = SessionSound;
 
-const QString recordingId = QStringLiteral("recording_tone");
+const QString& recordingId = toneRecordingId;
 
 // R: the user's recording; F: a catalogue formula; M: music; G: gong; T: thanksgiving.
 const std::map<QChar, Sound>& sounds() {

@@ -4,9 +4,23 @@
 #include "models/session_config.h"
 #include "pcm.h"
 #include "private_sound_server.h"
+#include "tone_file.h"
 
 #include <chrono>
 #include <optional>
+
+// What a session heard at the sound server is held to.
+inline constexpr double addedSilenceGoalMs = 5;
+inline constexpr double heardLengthGoalMs = 20;
+inline constexpr double startToCompleteGoalMs = 250;
+
+// One sound of a test session: where the sequencer loads it (under the asset root) and its tone.
+struct SessionSound {
+    QString path;
+    ToneFile tone;
+};
+
+inline const QString toneRecordingId = QStringLiteral("recording_tone");
 
 // A session of the real sequencer on the real player, played into a private sound server, and
 // what that server played. The recording starts before the session and ends a second after the
