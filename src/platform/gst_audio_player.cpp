@@ -643,14 +643,18 @@ void GstAudioPlayer::setRunning(bool running) {
     }
     if (changed && m_output) {
         // A sink told to pause just after it was told to play may not have taken the play yet
-        // and then renders on in PAUSED; held at its input it renders one buffer at most.
+        // and then renders on in PAUSED. Held at its input after one more buffer (the one an
+        // audio sink that was rendering needs to preroll on), it renders little more.
         if (!running && !m_output->hold)
             m_output->hold = gst_pad_add_probe(
                 m_output->sinkInput,
                 static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BLOCK | GST_PAD_PROBE_TYPE_BUFFER |
                                              GST_PAD_PROBE_TYPE_BUFFER_LIST),
-                [](GstPad*, GstPadProbeInfo*, gpointer) { return GST_PAD_PROBE_OK; }, nullptr,
-                nullptr);
+                [](GstPad*, GstPadProbeInfo*, gpointer passed) {
+                    return std::exchange(*static_cast<bool*>(passed), true) ? GST_PAD_PROBE_OK
+                                                                            : GST_PAD_PROBE_PASS;
+                },
+                new bool(false), [](gpointer passed) { delete static_cast<bool*>(passed); });
         gst_element_set_state(m_output->pipeline, running ? GST_STATE_PLAYING : GST_STATE_PAUSED);
         if (running && m_output->hold)
             gst_pad_remove_probe(m_output->sinkInput, std::exchange(m_output->hold, 0));
