@@ -92,26 +92,6 @@ QList<QList<MarkReader::Run>> runsBySession(const ScheduleRecord& record) {
     return out;
 }
 
-// Time the schedule meant session s to be paused, up to `until`.
-qint64 pausedNs(const ScheduleRecord& record, int s, qint64 until) {
-    qint64 total = 0;
-    std::optional<qint64> since;
-    for (const ScheduleRecord::Action& action : record.actions) {
-        if (action.session != s || action.atNs > until)
-            continue;
-        if (action.effect == Effect::Pause) {
-            if (!since)
-                since = action.atNs;
-        } else if (since) {
-            total += action.atNs - *since;
-            since.reset();
-        }
-    }
-    if (since)
-        total += until - *since;
-    return total;
-}
-
 QString describeState(const PlaybackState& state) {
     QString text =
         QStringLiteral("%1 cycle %2/%3 %4 at %5 ms")
@@ -206,7 +186,7 @@ void checkTiming(const ScheduleRecord& record, QList<StressFailure>& out) {
     for (const auto& sound : session.sounds)
         soundsNs += lengthNs(sound);
     const qint64 until = session.completeNs.value_or(record.endNs);
-    const qint64 paused = pausedNs(record, s, until);
+    const qint64 paused = ScheduleChecks::pausedNs(record, s, until);
     const qint64 allowed = soundsNs + paused + ns(kCompletionSlack);
     const QString budget = QStringLiteral("allowed %1 ms (sounds %2 + paused %3 + %4)")
                                .arg(allowed / 1'000'000)
@@ -338,6 +318,25 @@ void checkHeard(const ScheduleRecord& record, QList<StressFailure>& out) {
 }
 
 } // namespace
+
+qint64 ScheduleChecks::pausedNs(const ScheduleRecord& record, int s, qint64 until) {
+    qint64 total = 0;
+    std::optional<qint64> since;
+    for (const ScheduleRecord::Action& action : record.actions) {
+        if (action.session != s || action.atNs > until)
+            continue;
+        if (action.effect == Effect::Pause) {
+            if (!since)
+                since = action.atNs;
+        } else if (since) {
+            total += action.atNs - *since;
+            since.reset();
+        }
+    }
+    if (since)
+        total += until - *since;
+    return total;
+}
 
 QList<StressFailure> ScheduleChecks::check(const ScheduleRecord& record) {
     QList<StressFailure> out;

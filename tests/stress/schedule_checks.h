@@ -35,6 +35,8 @@ public:
     static constexpr std::chrono::milliseconds kEdge{3};
 
     static QList<StressFailure> check(const ScheduleRecord& record);
+    // Time the schedule meant session s to be paused, up to `until`.
+    static qint64 pausedNs(const ScheduleRecord& record, int s, qint64 until);
     static QString kindName(StressFailure::Kind kind);
     // Everything the run did and saw, in time order, for a failure's report.
     static QString timeline(const ScheduleRecord& record);

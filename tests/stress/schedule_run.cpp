@@ -321,21 +321,7 @@ bool ScheduleRun::sessionOver() const {
 }
 
 qint64 ScheduleRun::pausedSoFar(qint64 now) const {
-    qint64 total = 0;
-    std::optional<qint64> since;
-    const int s = int(m_record.sessions.size()) - 1;
-    for (const auto& action : m_record.actions) {
-        if (action.session != s)
-            continue;
-        if (action.effect == Effect::Pause) {
-            if (!since)
-                since = action.atNs;
-        } else if (since) {
-            total += action.atNs - *since;
-            since.reset();
-        }
-    }
-    return total + (since ? now - *since : 0);
+    return ScheduleChecks::pausedNs(m_record, int(m_record.sessions.size()) - 1, now);
 }
 
 void ScheduleRun::watch() {
