@@ -20,6 +20,7 @@ namespace {
 const QString sink = QStringLiteral("velamor_test_sink");
 const QString serverLog = QStringLiteral("pulseaudio.log");
 const QString recorderLog = QStringLiteral("parec.log");
+const QString awakeLog = QStringLiteral("pacat.log");
 
 // The recording is read back as native floats.
 static_assert(std::endian::native == std::endian::little);
@@ -56,6 +57,7 @@ PrivateSoundServer::PrivateSoundServer(int rate, int channels)
 
 PrivateSoundServer::~PrivateSoundServer() {
     stop(m_recorder);
+    stop(m_awake);
     stop(m_server);
 }
 
@@ -97,14 +99,16 @@ bool PrivateSoundServer::start() {
     m_server = makeProcess();
     m_server->setProcessChannelMode(QProcess::MergedChannels);
     m_server->setStandardOutputFile(m_dir.filePath(serverLog));
-    // Real-time scheduling, as on a desktop: a starved server would add gaps of its own.
+    // Real-time scheduling, as on a desktop: a starved server would add gaps of its own. No
+    // rewinds: the monitor has already passed on what a rewind takes back, so it would hear
+    // twice what a sound card plays once.
     m_server->start(QStringLiteral("pulseaudio"),
                     {QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
                      QStringLiteral("--disallow-exit"), QStringLiteral("--use-pid-file=no"),
                      QStringLiteral("-n"), QStringLiteral("--high-priority=yes"),
                      QStringLiteral("--realtime=yes"), QStringLiteral("--log-target=stderr"),
                      QStringLiteral("--load=module-null-sink sink_name=%1 rate=%2 channels=%3 "
-                                    "format=float32le")
+                                    "format=float32le norewinds=1")
                          .arg(sink)
                          .arg(m_rate)
                          .arg(m_channels),
@@ -134,21 +138,72 @@ bool PrivateSoundServer::start() {
             return false;
         }
     }
+    return keepAwake();
+}
+
+// An idle null sink renders in blocks of up to two seconds, so a new stream would wait that long
+// to start, where a sound card rewinds and starts it at once. A stream of silence asking for a
+// short latency keeps the sink ticking like a card.
+bool PrivateSoundServer::keepAwake() {
+    m_awake = makeProcess();
+    m_awake->setStandardInputFile(QStringLiteral("/dev/zero"));
+    m_awake->setStandardErrorFile(m_dir.filePath(awakeLog));
+    m_awake->start(QStringLiteral("pacat"),
+                   {QStringLiteral("--server=") + address(), QStringLiteral("--device=") + sink,
+                    QStringLiteral("--format=float32le"), QStringLiteral("--rate=%1").arg(m_rate),
+                    QStringLiteral("--channels=%1").arg(m_channels), QStringLiteral("--raw"),
+                    QStringLiteral("--latency-msec=10")});
+    if (!m_awake->waitForStarted(5000)) {
+        m_error = QStringLiteral("Cannot run pacat: ") + m_awake->errorString();
+        return false;
+    }
+    // Until the stream plays, a stream opened now would still start late.
+    const QDeadlineTimer deadline(10s);
+    while (!sinkTicking()) {
+        if (m_awake->waitForFinished(20)) {
+            m_error = failure(
+                QStringLiteral("pacat exited at startup (%1)").arg(howItEnded(*m_awake)), awakeLog);
+            return false;
+        }
+        if (deadline.hasExpired()) {
+            m_error = failure(QStringLiteral("the null sink did not start within 10 s"), awakeLog);
+            return false;
+        }
+    }
     return true;
 }
 
-PrivateSoundServer::Answer PrivateSoundServer::ask() {
-    std::unique_ptr<QProcess> pactl = makeProcess();
-    pactl->start(QStringLiteral("pactl"),
-                 {QStringLiteral("--server=") + address(), QStringLiteral("list"),
-                  QStringLiteral("short"), QStringLiteral("sinks")});
-    if (!pactl->waitForFinished(5000)) {
-        stop(pactl);
-        return Answer::None;
+std::optional<QByteArray> PrivateSoundServer::pactl(const QStringList& arguments) {
+    std::unique_ptr<QProcess> process = makeProcess();
+    process->start(QStringLiteral("pactl"),
+                   QStringList{QStringLiteral("--server=") + address()} + arguments);
+    if (!process->waitForFinished(5000)) {
+        stop(process);
+        return std::nullopt;
     }
-    if (pactl->exitStatus() != QProcess::NormalExit || pactl->exitCode() != 0)
+    if (process->exitStatus() != QProcess::NormalExit || process->exitCode() != 0)
+        return std::nullopt;
+    return process->readAllStandardOutput();
+}
+
+PrivateSoundServer::Answer PrivateSoundServer::ask() {
+    const auto sinks =
+        pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sinks")});
+    if (!sinks)
         return Answer::None;
-    return pactl->readAllStandardOutput().contains(sink.toUtf8()) ? Answer::Ready : Answer::NoSink;
+    return sinks->contains(sink.toUtf8()) ? Answer::Ready : Answer::NoSink;
+}
+
+// Running, and the block it renders now ends within a few milliseconds (a null sink reports the
+// rest of its current block as its latency).
+bool PrivateSoundServer::sinkTicking() {
+    const auto sinks = pactl({QStringLiteral("list"), QStringLiteral("sinks")});
+    if (!sinks)
+        return false;
+    const QString text = QString::fromUtf8(*sinks);
+    const auto latency = QRegularExpression(QStringLiteral("Latency: (\\d+) usec")).match(text);
+    return text.contains(QStringLiteral("State: RUNNING")) && latency.hasMatch() &&
+           latency.captured(1).toLongLong() < 20000;
 }
 
 bool PrivateSoundServer::startRecording() {

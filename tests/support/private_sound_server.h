@@ -9,9 +9,10 @@
 #include <memory>
 #include <optional>
 
-// A PulseAudio server of the test's own, with a null sink standing in for the sound card, and a
-// recorder of what that sink plays (its monitor), so a test hears what a listener would hear.
-// Nothing of the caller's sound server, session bus or home is used; many can run side by side.
+// A PulseAudio server of the test's own, with a null sink standing in for the sound card (kept
+// ticking like one by a stream of silence), and a recorder of what that sink plays (its
+// monitor), so a test hears what a listener would hear. Nothing of the caller's sound server,
+// session bus or home is used; many can run side by side.
 //
 // The server runs from the constructor to the destructor, which also ends a recording still
 // running. Both processes die with the thread that created them, so a test that crashes leaves
@@ -51,7 +52,10 @@ private:
     enum class Answer { None, NoSink, Ready };
 
     bool start();
+    bool keepAwake();
+    std::optional<QByteArray> pactl(const QStringList& arguments);
     Answer ask();
+    bool sinkTicking();
     std::unique_ptr<QProcess> makeProcess() const;
     QString failure(const QString& what, const QString& logName) const;
     void stop(std::unique_ptr<QProcess>& process);
@@ -61,6 +65,7 @@ private:
     QTemporaryDir m_dir;
     QString m_error;
     std::unique_ptr<QProcess> m_server;
+    std::unique_ptr<QProcess> m_awake;
     std::unique_ptr<QProcess> m_recorder;
     int m_recordings = 0;
 };
