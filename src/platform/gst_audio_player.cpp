@@ -163,7 +163,9 @@ struct GstAudioPlayer::Output {
         GstState state = GST_STATE_NULL;
         gst_element_get_state(pipeline, &state, nullptr, 0);
         GstClockTime now = GST_CLOCK_TIME_NONE;
-        if (state == GST_STATE_PLAYING) {
+        if (GST_STATE_TARGET(pipeline) <= GST_STATE_READY) {
+            now = 0; // no stream: the next timeline starts at zero
+        } else if (state == GST_STATE_PLAYING) {
             if (GstClock* clock = gst_element_get_clock(pipeline)) {
                 const GstClockTime time = gst_clock_get_time(clock);
                 const GstClockTime base = gst_element_get_base_time(pipeline);
@@ -354,12 +356,17 @@ QCoro::Task<> GstAudioPlayer::setVolume(double volume) {
 }
 
 QCoro::Task<> GstAudioPlayer::play() {
-    if (m_sound && m_sound->ready)
-        release();
+    const bool start = m_sound && m_sound->ready && !m_sound->released;
+    // What is queued before it no longer ends the timeline.
+    if (start)
+        m_queuedEnd.reset();
     setState({true, m_state.processingState});
     // Nothing loaded and nothing left to hear: the request is taken, and nothing plays.
-    setRunning(m_running || (m_sound && m_sound->released && !m_sound->completed) ||
+    setRunning(m_running || start || (m_sound && m_sound->released && !m_sound->completed) ||
                m_queuedEnd.has_value());
+    // Fed once the output runs: a source without a stream refuses audio.
+    if (start)
+        release();
     co_return;
 }
 
@@ -542,8 +549,7 @@ void GstAudioPlayer::openOutput() {
         this);
     gst_object_unref(bus);
     m_output->volume = m_volume;
-    // Prerolls once the first sound is fed.
-    gst_element_set_state(m_output->pipeline, GST_STATE_PAUSED);
+    // Stays without a stream until there is something to play (see applyOutputState).
     m_output->feeder = std::thread([output = m_output.get(), this] { output->feed(this); });
 }
 
@@ -599,12 +605,11 @@ void GstAudioPlayer::cut() {
         m_output->timelineEnd = 0;
     }
     m_output->wake.notify_all();
-    // Through READY: the queue and the sink are emptied and the running time starts again at
-    // zero with the new timeline. (A flushing seek leaves a sink that ran dry half-paused on its
-    // old running time, and the next sound then waits for it.)
+    // To READY: the queue and the sink are emptied, the sink's stream is closed, and the running
+    // time starts again at zero with the new timeline. (A flushing seek leaves a sink that ran
+    // dry half-paused on its old running time, and the next sound then waits for it.)
     setRunning(false);
     gst_element_set_state(m_output->pipeline, GST_STATE_READY);
-    gst_element_set_state(m_output->pipeline, GST_STATE_PAUSED);
     m_queuedEnd.reset();
 }
 
@@ -617,11 +622,11 @@ void GstAudioPlayer::release() {
         m_output->feeding = m_sound;
     }
     m_output->wake.notify_all();
-    m_queuedEnd.reset();
     // Its own playing time starts now, not with the tail before it.
     m_playedBefore = 0ms;
     if (m_runningSince.isValid())
         m_runningSince.start();
+    updateWatchdog();
 }
 
 void GstAudioPlayer::setRunning(bool running) {
@@ -641,26 +646,47 @@ void GstAudioPlayer::setRunning(bool running) {
             m_runningSince.invalidate();
         }
     }
-    if (changed && m_output) {
-        // A sink told to pause just after it was told to play may not have taken the play yet
-        // and then renders on in PAUSED. Held at its input after one more buffer (the one an
-        // audio sink that was rendering needs to preroll on), it renders little more.
-        if (!running && !m_output->hold)
-            m_output->hold = gst_pad_add_probe(
-                m_output->sinkInput,
-                static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BLOCK | GST_PAD_PROBE_TYPE_BUFFER |
-                                             GST_PAD_PROBE_TYPE_BUFFER_LIST),
-                [](GstPad*, GstPadProbeInfo*, gpointer passed) {
-                    return std::exchange(*static_cast<bool*>(passed), true) ? GST_PAD_PROBE_OK
-                                                                            : GST_PAD_PROBE_PASS;
-                },
-                new bool(false), [](gpointer passed) { delete static_cast<bool*>(passed); });
-        gst_element_set_state(m_output->pipeline, running ? GST_STATE_PLAYING : GST_STATE_PAUSED);
-        if (running && m_output->hold)
-            gst_pad_remove_probe(m_output->sinkInput, std::exchange(m_output->hold, 0));
-    }
+    if (changed)
+        applyOutputState();
     updateWatchdog();
     checkTimeline();
+}
+
+// The output plays while the player runs. A pause waits until the output has started playing:
+// a sound server's stream that was opened and prerolled but never started plays its first
+// sample as late as it was kept waiting (measured on PulseAudio: a stream opened 400 ms before
+// it was told to play starts 400 ms late), so a stream is only opened on the way to playing and
+// never paused before it plays. Once started, it pauses and resumes in place.
+void GstAudioPlayer::applyOutputState() {
+    if (!m_output)
+        return;
+    GstElement* pipeline = m_output->pipeline;
+    if (m_running) {
+        if (GST_STATE_TARGET(pipeline) != GST_STATE_PLAYING)
+            gst_element_set_state(pipeline, GST_STATE_PLAYING);
+        if (m_output->hold)
+            gst_pad_remove_probe(m_output->sinkInput, std::exchange(m_output->hold, 0));
+        return;
+    }
+    GstState state = GST_STATE_NULL;
+    gst_element_get_state(pipeline, &state, nullptr, 0);
+    // Already paused or without a stream; or not playing yet: looked at again when it plays.
+    if (GST_STATE_TARGET(pipeline) != GST_STATE_PLAYING || state != GST_STATE_PLAYING)
+        return;
+    // A sink told to pause just after it was told to play may not have taken the play yet
+    // and then renders on in PAUSED. Held at its input after one more buffer (the one an
+    // audio sink that was rendering needs to preroll on), it renders little more.
+    if (!m_output->hold)
+        m_output->hold = gst_pad_add_probe(
+            m_output->sinkInput,
+            static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BLOCK | GST_PAD_PROBE_TYPE_BUFFER |
+                                         GST_PAD_PROBE_TYPE_BUFFER_LIST),
+            [](GstPad*, GstPadProbeInfo*, gpointer passed) {
+                return std::exchange(*static_cast<bool*>(passed), true) ? GST_PAD_PROBE_OK
+                                                                        : GST_PAD_PROBE_PASS;
+            },
+            new bool(false), [](gpointer passed) { delete static_cast<bool*>(passed); });
+    gst_element_set_state(pipeline, GST_STATE_PAUSED);
 }
 
 void GstAudioPlayer::settleLoad(std::optional<QString> error) {
@@ -752,9 +778,11 @@ void GstAudioPlayer::handleOutputMessage(void* raw) {
     auto* message = static_cast<GstMessage*>(raw);
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_STATE_CHANGED:
-        // Due times are measured once the output plays.
-        if (GST_MESSAGE_SRC(message) == GST_OBJECT(m_output->pipeline))
+        // Due times are measured, and a pause that waited is made, once the output plays.
+        if (GST_MESSAGE_SRC(message) == GST_OBJECT(m_output->pipeline)) {
+            applyOutputState();
             checkTimeline();
+        }
         break;
     case GST_MESSAGE_ERROR: {
         const auto [text, detail] = parseError(message);

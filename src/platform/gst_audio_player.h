@@ -62,6 +62,7 @@ private:
     void cut();
     void release();
     void setRunning(bool running);
+    void applyOutputState();
     void settleLoad(std::optional<QString> error);
     void setState(PlayerState state);
 
