@@ -151,9 +151,6 @@ struct GstAudioPlayer::Output {
     std::uint64_t timelineEnd = 0; // frames queued so far on the current timeline
     bool quit = false;
 
-    // Buffers carry the epoch they were made in; those of an earlier one are dropped at the
-    // source, so nothing queued before a cut can reach the sink after it.
-    std::atomic<std::uint64_t> epoch{1};
     std::atomic<double> volume{1.0};
 
     // Where the output's clock is now on its timeline: a playing sink renders a buffer when the
@@ -163,9 +160,7 @@ struct GstAudioPlayer::Output {
         GstState state = GST_STATE_NULL;
         gst_element_get_state(pipeline, &state, nullptr, 0);
         GstClockTime now = GST_CLOCK_TIME_NONE;
-        if (GST_STATE_TARGET(pipeline) <= GST_STATE_READY) {
-            now = 0; // no stream: the next timeline starts at zero
-        } else if (state == GST_STATE_PLAYING) {
+        if (state == GST_STATE_PLAYING) {
             if (GstClock* clock = gst_element_get_clock(pipeline)) {
                 const GstClockTime time = gst_clock_get_time(clock);
                 const GstClockTime base = gst_element_get_base_time(pipeline);
@@ -243,8 +238,6 @@ void GstAudioPlayer::Output::feed(GstAudioPlayer* player) {
         const std::uint64_t at = *sound->startFrame + sound->framesPushed;
         GST_BUFFER_PTS(buffer) = framesToNs(at);
         GST_BUFFER_DURATION(buffer) = framesToNs(at + frames) - framesToNs(at);
-        GST_BUFFER_OFFSET(buffer) = epoch.load();
-        GST_BUFFER_OFFSET_END(buffer) = GST_BUFFER_OFFSET_NONE;
         GST_BUFFER_FLAG_UNSET(buffer, GST_BUFFER_FLAG_DISCONT);
         // A sound placed after a gap: the sink starts it where it is stamped.
         if (late)
@@ -290,12 +283,6 @@ template <class Pending> struct Settled {
             throw PlatformError(*pending->error);
     }
 };
-
-GstPadProbeReturn dropStaleBuffers(GstPad*, GstPadProbeInfo* info, gpointer epochPtr) {
-    const auto* epoch = static_cast<std::atomic<std::uint64_t>*>(epochPtr);
-    return GST_BUFFER_OFFSET(GST_PAD_PROBE_INFO_BUFFER(info)) == epoch->load() ? GST_PAD_PROBE_OK
-                                                                               : GST_PAD_PROBE_DROP;
-}
 
 void linkFirstAudioPad(GstElement*, GstPad* pad, gpointer convertPtr) {
     GstPad* target = gst_element_get_static_pad(static_cast<GstElement*>(convertPtr), "sink");
@@ -384,7 +371,7 @@ QCoro::Task<> GstAudioPlayer::stop() {
     // The tail of a completed sound plays out; a sound still playing is cut.
     const bool tailOnly = m_running && !(m_sound && m_sound->released && !m_sound->completed);
     if (!tailOnly)
-        cut();
+        closeOutput();
     dropSound();
     setState({false, ProcessingState::Idle});
     co_return;
@@ -417,12 +404,12 @@ QCoro::Task<std::optional<microseconds>> GstAudioPlayer::load(QString path) {
     if (!QFileInfo(path).isFile())
         throw PlatformError(QStringLiteral("Audio file not found: ") + path);
     settleLoad(QStringLiteral("Loading was interrupted by another source"));
-    openOutput();
     // A sound still playing gives way; the tail of a completed one plays on, and this one
     // follows it.
     if (m_sound && m_sound->released && !m_sound->completed)
-        cut();
+        closeOutput();
     dropSound();
+    openOutput();
 
     auto sound = std::make_shared<Sound>();
     sound->player = this;
@@ -518,9 +505,6 @@ void GstAudioPlayer::openOutput() {
             QStringLiteral("The audio output \"%1\" does not accept audio").arg(m_sinkDescription));
     }
     m_output->sinkInput = gst_element_get_static_pad(convert, "src");
-    GstPad* pad = gst_element_get_static_pad(m_output->source, "src");
-    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, dropStaleBuffers, &m_output->epoch, nullptr);
-    gst_object_unref(pad);
 
     GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(m_output->pipeline));
     if (gst_element_set_state(m_output->pipeline, GST_STATE_READY) == GST_STATE_CHANGE_FAILURE) {
@@ -553,6 +537,11 @@ void GstAudioPlayer::openOutput() {
     m_output->feeder = std::thread([output = m_output.get(), this] { output->feed(this); });
 }
 
+// Ends the timeline with its output; the next sound opens a new one, its running time and its
+// sink's clock starting at zero. (Reused through READY, a sink re-creates its sound server stream
+// and resets its clock, whose time was then seen to jump to near 2^64, where running time and
+// position mean nothing. A flushing seek leaves a sink that ran dry half-paused on its old
+// running time.)
 void GstAudioPlayer::closeOutput() {
     if (!m_output)
         return;
@@ -577,6 +566,7 @@ void GstAudioPlayer::closeOutput() {
     gst_object_unref(m_output->pipeline);
     m_output.reset();
     m_running = false;
+    m_runningSince.invalidate();
     m_queuedEnd.reset();
 }
 
@@ -593,24 +583,6 @@ void GstAudioPlayer::dropSound() {
     // Also ends a pull the feeder may be waiting in.
     sound->shutDown();
     updateWatchdog();
-}
-
-void GstAudioPlayer::cut() {
-    if (!m_output)
-        return;
-    {
-        std::lock_guard guard(m_output->lock);
-        ++m_output->epoch;
-        m_output->feeding.reset();
-        m_output->timelineEnd = 0;
-    }
-    m_output->wake.notify_all();
-    // To READY: the queue and the sink are emptied, the sink's stream is closed, and the running
-    // time starts again at zero with the new timeline. (A flushing seek leaves a sink that ran
-    // dry half-paused on its old running time, and the next sound then waits for it.)
-    setRunning(false);
-    gst_element_set_state(m_output->pipeline, GST_STATE_READY);
-    m_queuedEnd.reset();
 }
 
 void GstAudioPlayer::release() {
@@ -755,7 +727,7 @@ void GstAudioPlayer::soundDrained(const std::shared_ptr<Sound>& sound, std::uint
 void GstAudioPlayer::failSound(const QString& message, const QString& detail) {
     const bool loading = m_pendingLoad != nullptr;
     if (m_sound && m_sound->released && !m_sound->completed)
-        cut();
+        closeOutput();
     dropSound();
     setState({false, ProcessingState::Idle});
     if (loading)
@@ -863,7 +835,7 @@ void GstAudioPlayer::updateWatchdog() {
 void GstAudioPlayer::stalled() {
     const QString path = m_sound->path;
     const auto heard = position();
-    cut();
+    closeOutput();
     dropSound();
     setState({false, ProcessingState::Idle});
     emit errorOccurred(QStringLiteral("Playback stalled: %1 did not finish (%2 ms heard)")

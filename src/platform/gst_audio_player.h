@@ -59,7 +59,6 @@ private:
     void openOutput();
     void closeOutput();
     void dropSound();
-    void cut();
     void release();
     void setRunning(bool running);
     void applyOutputState();
