@@ -40,6 +40,8 @@ constexpr guint64 kQueueAhead = 400 * GST_MSECOND;
 // A sound that comes after the output ran dry starts this far ahead of what is being heard,
 // so its first samples are not late.
 constexpr GstClockTime kLateAllowance = 30 * GST_MSECOND;
+// How far the output's clock may run ahead of the wall clock before it is taken as broken.
+constexpr GstClockTime kClockLeap = GST_SECOND;
 // Playing time past a sound's length after which it is taken as stalled.
 constexpr auto kStallMargin = 2s;
 
@@ -153,14 +155,31 @@ struct GstAudioPlayer::Output {
 
     std::atomic<double> volume{1.0};
 
+    // The last look at the timeline (the feeder and the player both look).
+    struct Look {
+        GstClockTime position;
+        gint64 wallUs;
+        bool playing;
+    };
+    mutable std::mutex lookLock;
+    mutable std::optional<Look> lastLook;
+    mutable bool clockBroken = false;
+
     // Where the output's clock is now on its timeline: a playing sink renders a buffer when the
     // clock's running time reaches its timestamp (the output is not live, so no latency is
     // added); a paused one holds where it stopped.
+    //
+    // A PulseAudio sink's clock was seen, after a pause and a resume, to jump from seconds to
+    // near 2^64 and stay there (the audio clock keeps the one wrong reading, as it never runs
+    // backwards) while the audio played on. A clock that runs ahead of the wall clock is taken as
+    // broken for the rest of the timeline, which the wall clock then carries on while the output
+    // plays, so a session is never left waiting for a time that cannot come.
     std::optional<GstClockTime> clockPosition(bool* running = nullptr) const {
         GstState state = GST_STATE_NULL;
         gst_element_get_state(pipeline, &state, nullptr, 0);
+        const bool playing = state == GST_STATE_PLAYING;
         GstClockTime now = GST_CLOCK_TIME_NONE;
-        if (state == GST_STATE_PLAYING) {
+        if (playing) {
             if (GstClock* clock = gst_element_get_clock(pipeline)) {
                 const GstClockTime time = gst_clock_get_time(clock);
                 const GstClockTime base = gst_element_get_base_time(pipeline);
@@ -171,8 +190,22 @@ struct GstAudioPlayer::Output {
             now = gst_element_get_start_time(pipeline);
         }
         if (running)
-            *running = state == GST_STATE_PLAYING;
-        return GST_CLOCK_TIME_IS_VALID(now) ? std::optional(now) : std::nullopt;
+            *running = playing;
+
+        std::lock_guard guard(lookLock);
+        const gint64 wallUs = g_get_monotonic_time();
+        const GstClockTime sinceLook = lastLook && lastLook->playing && playing
+                                           ? GstClockTime(wallUs - lastLook->wallUs) * 1000
+                                           : 0;
+        if (!clockBroken && lastLook && GST_CLOCK_TIME_IS_VALID(now) &&
+            now > lastLook->position + sinceLook + kClockLeap)
+            clockBroken = true;
+        if (clockBroken)
+            now = lastLook ? lastLook->position + sinceLook : 0;
+        if (!GST_CLOCK_TIME_IS_VALID(now))
+            return std::nullopt;
+        lastLook = Look{now, wallUs, playing};
+        return now;
     }
 
     // What the listener hears now: where the clock is, but never past what the sink has taken
@@ -180,9 +213,15 @@ struct GstAudioPlayer::Output {
     std::optional<GstClockTime> heard() const {
         auto now = clockPosition();
         gint64 taken = -1;
-        if (now && gst_element_query_position(pipeline, GST_FORMAT_TIME, &taken) && taken >= 0)
+        if (now && !broken() && gst_element_query_position(pipeline, GST_FORMAT_TIME, &taken) &&
+            taken >= 0)
             now = std::min<GstClockTime>(*now, GstClockTime(taken));
         return now;
+    }
+
+    bool broken() const {
+        std::lock_guard guard(lookLock);
+        return clockBroken;
     }
 
     // The earliest timestamp a buffer queued now can still be heard at.
@@ -405,8 +444,8 @@ QCoro::Task<std::optional<microseconds>> GstAudioPlayer::load(QString path) {
         throw PlatformError(QStringLiteral("Audio file not found: ") + path);
     settleLoad(QStringLiteral("Loading was interrupted by another source"));
     // A sound still playing gives way; the tail of a completed one plays on, and this one
-    // follows it.
-    if (m_sound && m_sound->released && !m_sound->completed)
+    // follows it, unless the output's clock broke: then a new output starts a sound clock.
+    if ((m_sound && m_sound->released && !m_sound->completed) || (m_output && m_output->broken()))
         closeOutput();
     dropSound();
     openOutput();
@@ -632,6 +671,9 @@ void GstAudioPlayer::setRunning(bool running) {
 void GstAudioPlayer::applyOutputState() {
     if (!m_output)
         return;
+    // A look on either side of every change, so a clock that has to be followed by the wall
+    // clock is followed only while it plays.
+    m_output->clockPosition();
     GstElement* pipeline = m_output->pipeline;
     if (m_running) {
         if (GST_STATE_TARGET(pipeline) != GST_STATE_PLAYING)
