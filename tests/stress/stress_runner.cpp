@@ -7,7 +7,8 @@
 #include "stress_schedule.h"
 
 #include <QCoreApplication>
-#include <QTest>
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <gst/gst.h>
 
@@ -85,35 +86,55 @@ std::unique_ptr<StressRunner::Rig> StressRunner::makeRig(int slot) {
     auto player = std::make_shared<GstAudioPlayer>(m_sounds.path(), sink);
     rig->output.player = player;
     rig->output.handler = std::make_shared<BlessingAudioHandler>(player);
-    if (m_options.pulse)
-        warmUp(*rig);
     return rig;
 }
 
 // A new stream on the server starts seconds late (its null sink's latency), so before its
 // first schedule a player on a sound server plays one plain session, as the app's first
-// session would, and waits until the server has played it.
-void StressRunner::warmUp(Rig& rig) {
-    const auto heard = MarkSink::readerFor(rig.output.heardName);
+// session would, and the slot waits until the server has played it. The wait polls instead of
+// nesting an event loop: the other slots' schedules play meanwhile, and a nested loop would
+// hold up their events.
+void StressRunner::warmUp(int slot) {
+    const Rig& rig = *m_rigs[slot];
+    const QByteArray heardName = rig.output.heardName;
+    const auto heard = MarkSink::readerFor(heardName);
     rig.output.handler->startSession(SessionPlan{}.config(), std::nullopt);
-    const auto quiet = [&] {
+    ++m_running;
+    auto* poll = new QTimer;
+    poll->setInterval(20);
+    QElapsedTimer waited;
+    waited.start();
+    QObject::connect(poll, &QTimer::timeout, poll, [this, slot, poll, heard, heardName, waited] {
         const auto frame = heard->lastFrame();
-        return frame && MarkReader::nowNs() - frame->atNs > 300'000'000;
-    };
-    if (!QTest::qWaitFor(quiet, 10000))
-        print(QStringLiteral("warming up the output: nothing heard within 10 s"));
-    MarkSink::forget(rig.output.heardName);
+        const bool quiet = frame && MarkReader::nowNs() - frame->atNs > 300'000'000;
+        if (!quiet && waited.elapsed() < 10000)
+            return;
+        if (!quiet)
+            print(QStringLiteral("warming up the output: nothing heard within 10 s"));
+        poll->deleteLater();
+        MarkSink::forget(heardName);
+        --m_running;
+        startNext(slot);
+        if (m_running == 0)
+            QCoreApplication::quit();
+    });
+    poll->start();
 }
 
 void StressRunner::startNext(int slot) {
     if (!budgetLeft())
         return;
+    // A fresh player for every schedule, so a replay starts as the run did; on a sound
+    // server the player stays (it is warmed up once) unless a schedule left it stuck.
+    if (!m_options.pulse || !m_rigs[slot]) {
+        m_rigs[slot] = makeRig(slot);
+        if (m_options.pulse) {
+            warmUp(slot);
+            return;
+        }
+    }
     const quint64 seed = m_options.seed ? *m_options.seed : m_options.firstSeed + m_started;
     ++m_started;
-    // A fresh player for every schedule, so a replay starts as the run did; on a sound
-    // server the player stays (see makeRig) unless a schedule left it stuck.
-    if (!m_options.pulse || !m_rigs[slot])
-        m_rigs[slot] = makeRig(slot);
     const ScheduleRun::Output output = m_rigs[slot]->output;
     auto* run = new ScheduleRun(StressSchedule::generate(seed), m_sounds, output);
     m_runs[slot] = run;

@@ -53,7 +53,7 @@ private:
 
     bool budgetLeft() const;
     std::unique_ptr<Rig> makeRig(int slot);
-    void warmUp(Rig& rig);
+    void warmUp(int slot);
     void startNext(int slot);
     void done(ScheduleRun* run, int slot);
     void updateReport();
