@@ -831,10 +831,18 @@ void GstAudioPlayer::checkTimeline() {
         due = at;
     }
     if (m_queuedEnd) {
-        // Everything queued has been heard and nothing follows: the output rests.
+        // Everything queued has been heard and nothing follows: the output rests, so a sound
+        // that loads late still follows without a gap. After a stop nothing will follow, and the
+        // output closes: a sound server's clock reads a little ahead of what it has played
+        // (PulseAudio was seen 2 ms ahead), and a paused stream would keep those last samples
+        // for the start of the next session. (Run on past the end instead, such a stream stops
+        // its clock where its audio ends, and does not start again.)
         if (heard >= *m_queuedEnd) {
             m_queuedEnd.reset();
-            setRunning(false);
+            if (m_sound)
+                setRunning(false);
+            else
+                closeOutput();
             return;
         }
         due = std::min(due.value_or(*m_queuedEnd), *m_queuedEnd);
