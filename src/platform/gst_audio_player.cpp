@@ -145,6 +145,7 @@ struct GstAudioPlayer::Output {
     gulong hold = 0;
     unsigned busWatch = 0;
     std::thread feeder;
+    bool draining = false; // told its stream ends; closes once the sink has played it all
 
     std::mutex lock;
     std::condition_variable wake;
@@ -407,10 +408,19 @@ QCoro::Task<> GstAudioPlayer::pause() {
 
 QCoro::Task<> GstAudioPlayer::stop() {
     settleLoad(QStringLiteral("Loading was interrupted by stop"));
-    // The tail of a completed sound plays out; a sound still playing is cut.
+    // The tail of a completed sound plays out; a sound still playing is cut. The tail ends the
+    // output's stream: the output closes when its sink reports that it has played the last
+    // sample, not when its clock says so. A sound server's clock reads a little ahead of what it
+    // has played (PulseAudio was seen 2 ms ahead), and a stream paused at the clock's reading
+    // kept its last samples for the start of the next session; a last buffer that came late
+    // under load was cut.
     const bool tailOnly = m_running && !(m_sound && m_sound->released && !m_sound->completed);
-    if (!tailOnly)
+    if (!tailOnly) {
         closeOutput();
+    } else if (!m_output->draining) {
+        m_output->draining = true;
+        gst_app_src_end_of_stream(GST_APP_SRC(m_output->source));
+    }
     dropSound();
     setState({false, ProcessingState::Idle});
     co_return;
@@ -444,8 +454,10 @@ QCoro::Task<std::optional<microseconds>> GstAudioPlayer::load(QString path) {
         throw PlatformError(QStringLiteral("Audio file not found: ") + path);
     settleLoad(QStringLiteral("Loading was interrupted by another source"));
     // A sound still playing gives way; the tail of a completed one plays on, and this one
-    // follows it, unless the output's clock broke: then a new output starts a sound clock.
-    if ((m_sound && m_sound->released && !m_sound->completed) || (m_output && m_output->broken()))
+    // follows it, unless the output's clock broke (then a new output starts a sound clock) or
+    // a stop ended its stream.
+    if ((m_sound && m_sound->released && !m_sound->completed) ||
+        (m_output && (m_output->broken() || m_output->draining)))
         closeOutput();
     dropSound();
     openOutput();
@@ -798,6 +810,10 @@ void GstAudioPlayer::handleOutputMessage(void* raw) {
             checkTimeline();
         }
         break;
+    case GST_MESSAGE_EOS:
+        if (m_output->draining)
+            closeOutput();
+        break;
     case GST_MESSAGE_ERROR: {
         const auto [text, detail] = parseError(message);
         failOutput(QStringLiteral("Audio output failed: ") + text, detail);
@@ -830,19 +846,12 @@ void GstAudioPlayer::checkTimeline() {
         }
         due = at;
     }
-    if (m_queuedEnd) {
+    if (m_queuedEnd && !m_output->draining) {
         // Everything queued has been heard and nothing follows: the output rests, so a sound
-        // that loads late still follows without a gap. After a stop nothing will follow, and the
-        // output closes: a sound server's clock reads a little ahead of what it has played
-        // (PulseAudio was seen 2 ms ahead), and a paused stream would keep those last samples
-        // for the start of the next session. (Run on past the end instead, such a stream stops
-        // its clock where its audio ends, and does not start again.)
+        // that loads late still follows without a gap.
         if (heard >= *m_queuedEnd) {
             m_queuedEnd.reset();
-            if (m_sound)
-                setRunning(false);
-            else
-                closeOutput();
+            setRunning(false);
             return;
         }
         due = std::min(due.value_or(*m_queuedEnd), *m_queuedEnd);
