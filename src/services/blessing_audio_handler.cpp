@@ -336,6 +336,11 @@ QCoro::Task<> BlessingAudioHandler::_transitionToComplete() {
 }
 
 QCoro::Task<> BlessingAudioHandler::pausePlayback() {
+    // A finished session has nothing to pause, and its completion stays as it was published.
+    if (m_currentPhase == PlaybackPhase::Complete) {
+        AppLog::info(source, QStringLiteral("Nothing to pause"));
+        co_return;
+    }
     m_pausedByUser = true;
     try {
         co_await m_player->pause();

@@ -531,6 +531,26 @@ private slots:
         QCOMPARE(f.states.last(), PlaybackState(PlaybackPhase::Music, 0us, 45s, 1, 2, true));
     }
 
+    // A pause from the media keys after the end neither reaches the player nor rewrites the
+    // completion (its cycle count was once published as 0 of N).
+    void pauseAfterCompletionKeepsTheCompletion() {
+        Fixture f;
+        f.start({.repetitions = 2});
+        while (f.states.last().phase() != PlaybackPhase::Complete)
+            f.player->complete();
+        const PlaybackState completed = f.states.last();
+        QCOMPARE(completed.currentCycle(), 2);
+        f.player->clearCalls();
+        const qsizetype published = f.states.size();
+
+        f.handler.pause();
+        f.handler.click();
+
+        QCOMPARE(f.player->ops(), QList<Op>());
+        QCOMPARE(f.states.size(), published);
+        QCOMPARE(f.states.last(), completed);
+    }
+
     void mediaSessionFollowsThePhases() {
         Fixture f;
         f.player->setDuration(formula1Male, 52s);
