@@ -1,6 +1,7 @@
 #include "main_window.h"
 #include "platform_plugins.h"
 
+#include "app/command_line.h"
 #include "app/velamor_main.h"
 #include "platform/platform_registry.h"
 #include "platform/single_instance.h"
@@ -11,9 +12,21 @@
 #include <QQuickWindow>
 #include <QScreen>
 
+#include <cstdio>
+
 #include <unistd.h>
 
 int main(int argc, char* argv[]) {
+    // Before the application object: --help must work where no display can be opened.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLine commandLine = CommandLine::parse(arguments);
+    if (const std::optional<int> status = commandLine.exitCode()) {
+        std::fputs(commandLine.text().toUtf8().constData(), *status == 0 ? stdout : stderr);
+        return *status;
+    }
+
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("velamor"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Velamor"));
