@@ -45,7 +45,7 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setApplicationName(QStringLiteral("velamor"));
     const int cycles = (argc == 3 && qstrcmp(argv[1], "--cycles") == 0) ? atoi(argv[2]) : 0;
 
-    registerPlatformPlugins(PlatformRegistry::instance());
+    registerPlatformPlugins(PlatformRegistry::instance(), {});
     std::unique_ptr<TestAssetRoot> assets;
     if (cycles > 0) {
         assets = std::make_unique<TestAssetRoot>();

@@ -8,6 +8,7 @@
 
 #include <QGuiApplication>
 #include <QIcon>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QScreen>
@@ -37,26 +38,34 @@ int main(int argc, char* argv[]) {
     if (!instance.claim())
         return EXIT_SUCCESS;
 
-    registerPlatformPlugins(PlatformRegistry::instance());
+    // The main window once loaded; a second start and the desktop's media controls raise it.
+    QPointer<QWindow> window;
+    const auto raise = [&window] {
+        if (!window)
+            return;
+        window->showNormal();
+        window->raise();
+        window->requestActivate();
+    };
+    QObject::connect(&instance, &SingleInstance::raiseRequested, &app, raise);
+    registerPlatformPlugins(PlatformRegistry::instance(),
+                            {.raise = raise, .quit = &QCoreApplication::quit});
 
     QQmlApplicationEngine engine;
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app,
-                     [&instance](QObject* object, const QUrl&) {
+                     [&window](QObject* object, const QUrl&) {
                          if (!object) {
                              QCoreApplication::exit(EXIT_FAILURE);
                              return;
                          }
-                         auto* window = qobject_cast<QWindow*>(object);
-                         if (!window)
-                             return;
-                         MainWindow::place(*window, QGuiApplication::primaryScreen());
-                         QObject::connect(&instance, &SingleInstance::raiseRequested, window,
-                                          [window] {
-                                              window->showNormal();
-                                              window->raise();
-                                              window->requestActivate();
-                                          });
+                         window = qobject_cast<QWindow*>(object);
+                         if (window)
+                             MainWindow::place(*window, QGuiApplication::primaryScreen());
                      });
     QCoro::Task<> appStarted = velamorMain(engine);
-    return QGuiApplication::exec();
+    const int status = QGuiApplication::exec();
+    // The platform services leave the session bus while it is still there: the registry itself
+    // outlives the application object, and a bus call from its destructor would crash.
+    PlatformRegistry::instance().clear();
+    return status;
 }

@@ -1,7 +1,8 @@
 #include "mpris_root_adaptor.h"
 
-MprisRootAdaptor::MprisRootAdaptor(QObject* parent)
-    : QDBusAbstractAdaptor(parent) {}
+MprisRootAdaptor::MprisRootAdaptor(QObject* parent, MprisApplicationActions actions)
+    : QDBusAbstractAdaptor(parent)
+    , m_actions(std::move(actions)) {}
 
 QString MprisRootAdaptor::identity() const {
     return QStringLiteral("Velamor");
@@ -9,4 +10,14 @@ QString MprisRootAdaptor::identity() const {
 
 QString MprisRootAdaptor::desktopEntry() const {
     return QStringLiteral("velamor");
+}
+
+void MprisRootAdaptor::Raise() {
+    if (m_actions.raise)
+        m_actions.raise();
+}
+
+void MprisRootAdaptor::Quit() {
+    if (m_actions.quit)
+        m_actions.quit();
 }
