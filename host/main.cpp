@@ -31,7 +31,8 @@ int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("velamor"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Velamor"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("velamor"));
+    // Wayland compositors match the window to its desktop entry by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.velamor.app"));
     QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("velamor")));
 
     SingleInstance instance(QStringLiteral("velamor-%1").arg(getuid()));

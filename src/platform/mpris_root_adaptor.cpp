@@ -9,7 +9,8 @@ QString MprisRootAdaptor::identity() const {
 }
 
 QString MprisRootAdaptor::desktopEntry() const {
-    return QStringLiteral("velamor");
+    // The installed org.velamor.app.desktop, which shells take the name and icon from.
+    return QStringLiteral("org.velamor.app");
 }
 
 void MprisRootAdaptor::Raise() {

@@ -157,7 +157,7 @@ private slots:
 
         const QVariantMap root = properties("org.mpris.MediaPlayer2");
         QCOMPARE(root.value("Identity").toString(), "Velamor");
-        QCOMPARE(root.value("DesktopEntry").toString(), "velamor");
+        QCOMPARE(root.value("DesktopEntry").toString(), "org.velamor.app");
         QCOMPARE(root.value("CanQuit").toBool(), true);
         QCOMPARE(root.value("CanRaise").toBool(), true);
         QCOMPARE(root.value("HasTrackList").toBool(), false);
