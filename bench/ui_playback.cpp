@@ -213,7 +213,7 @@ int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("velamor"));
 
-    registerPlatformPlugins(PlatformRegistry::instance());
+    registerPlatformPlugins(PlatformRegistry::instance(), {});
     PlatformRegistry::instance().registerPlugin<AudioPlayer>(
         PlatformRegistry::Kind::AudioPlayer, [] {
             return std::make_shared<GstAudioPlayer>(QStringLiteral(VELAMOR_SOURCE_DIR),

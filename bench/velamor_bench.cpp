@@ -45,7 +45,7 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setApplicationName(QStringLiteral("velamor"));
     const int cycles = (argc == 3 && qstrcmp(argv[1], "--cycles") == 0) ? atoi(argv[2]) : 0;
 
-    registerPlatformPlugins(PlatformRegistry::instance());
+    registerPlatformPlugins(PlatformRegistry::instance(), {});
     std::unique_ptr<TestAssetRoot> assets;
     if (cycles > 0) {
         assets = std::make_unique<TestAssetRoot>();
@@ -58,27 +58,26 @@ int main(int argc, char* argv[]) {
     }
 
     QQmlApplicationEngine engine;
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app,
-                     [cycles](QObject* object, const QUrl&) {
-                         auto* window = qobject_cast<QQuickWindow*>(object);
-                         if (!window) {
-                             QCoreApplication::exit(EXIT_FAILURE);
-                             return;
-                         }
-                         MainWindow::place(*window, QGuiApplication::primaryScreen());
-                         QObject::connect(
-                             window, &QQuickWindow::frameSwapped, window,
-                             [cycles] {
-                                 BenchProbe::report("first_frame_ms",
-                                                    BenchProbe::msSinceProcessStart());
-                                 BenchProbe::report("peak_rss_kib",
-                                                    double(BenchProbe::statusKiB("VmHWM")));
-                                 if (cycles == 0)
-                                     std::_Exit(EXIT_SUCCESS);
-                                 runSession(cycles);
-                             },
-                             Qt::SingleShotConnection);
-                     });
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreated, &app,
+        [cycles](QObject* object, const QUrl&) {
+            auto* window = qobject_cast<QQuickWindow*>(object);
+            if (!window) {
+                QCoreApplication::exit(EXIT_FAILURE);
+                return;
+            }
+            MainWindow::place(*window, QGuiApplication::primaryScreen());
+            QObject::connect(
+                window, &QQuickWindow::frameSwapped, window,
+                [cycles] {
+                    BenchProbe::report("first_frame_ms", BenchProbe::msSinceProcessStart());
+                    BenchProbe::report("peak_rss_kib", double(BenchProbe::statusKiB("VmHWM")));
+                    if (cycles == 0)
+                        std::_Exit(EXIT_SUCCESS);
+                    runSession(cycles);
+                },
+                Qt::SingleShotConnection);
+        });
     QCoro::Task<> appStarted = velamorMain(engine);
     return QGuiApplication::exec();
 }

@@ -1,49 +1,72 @@
 #include "main_window.h"
 #include "platform_plugins.h"
 
+#include "app/command_line.h"
 #include "app/velamor_main.h"
 #include "platform/platform_registry.h"
 #include "platform/single_instance.h"
 
 #include <QGuiApplication>
 #include <QIcon>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QScreen>
 
+#include <cstdio>
+
 #include <unistd.h>
 
 int main(int argc, char* argv[]) {
+    // Before the application object: --help must work where no display can be opened.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLine commandLine = CommandLine::parse(arguments);
+    if (const std::optional<int> status = commandLine.exitCode()) {
+        std::fputs(commandLine.text().toUtf8().constData(), *status == 0 ? stdout : stderr);
+        return *status;
+    }
+
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("velamor"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Velamor"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("velamor"));
+    // Wayland compositors match the window to its desktop entry by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.velamor.app"));
     QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("velamor")));
 
     SingleInstance instance(QStringLiteral("velamor-%1").arg(getuid()));
     if (!instance.claim())
         return EXIT_SUCCESS;
 
-    registerPlatformPlugins(PlatformRegistry::instance());
+    // The main window once loaded; a second start and the desktop's media controls raise it.
+    QPointer<QWindow> window;
+    const auto raise = [&window] {
+        if (!window)
+            return;
+        window->showNormal();
+        window->raise();
+        window->requestActivate();
+    };
+    QObject::connect(&instance, &SingleInstance::raiseRequested, &app, raise);
+    registerPlatformPlugins(PlatformRegistry::instance(),
+                            {.raise = raise, .quit = &QCoreApplication::quit});
 
     QQmlApplicationEngine engine;
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app,
-                     [&instance](QObject* object, const QUrl&) {
+                     [&window](QObject* object, const QUrl&) {
                          if (!object) {
                              QCoreApplication::exit(EXIT_FAILURE);
                              return;
                          }
-                         auto* window = qobject_cast<QWindow*>(object);
-                         if (!window)
-                             return;
-                         MainWindow::place(*window, QGuiApplication::primaryScreen());
-                         QObject::connect(&instance, &SingleInstance::raiseRequested, window,
-                                          [window] {
-                                              window->showNormal();
-                                              window->raise();
-                                              window->requestActivate();
-                                          });
+                         window = qobject_cast<QWindow*>(object);
+                         if (window)
+                             MainWindow::place(*window, QGuiApplication::primaryScreen());
                      });
     QCoro::Task<> appStarted = velamorMain(engine);
-    return QGuiApplication::exec();
+    const int status = QGuiApplication::exec();
+    // The platform services leave the session bus while it is still there: the registry itself
+    // outlives the application object, and a bus call from its destructor would crash.
+    PlatformRegistry::instance().clear();
+    return status;
 }

@@ -11,9 +11,11 @@
 
 using Kind = PlatformRegistry::Kind;
 
-void registerPlatformPlugins(PlatformRegistry& registry) {
-    registry.registerPlugin<MediaSessionService>(
-        Kind::MediaSession, [] { return std::make_shared<MprisMediaSessionService>(); });
+void registerPlatformPlugins(PlatformRegistry& registry,
+                             MprisApplicationActions applicationActions) {
+    registry.registerPlugin<MediaSessionService>(Kind::MediaSession, [applicationActions] {
+        return std::make_shared<MprisMediaSessionService>(applicationActions);
+    });
     // PulseAudio/PipeWire manage the audio session themselves.
     registry.registerNoOp(Kind::AudioSession);
     registry.registerPlugin<AudioPlayer>(

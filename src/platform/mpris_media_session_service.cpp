@@ -1,7 +1,6 @@
 #include "mpris_media_session_service.h"
 
 #include "mpris_player_adaptor.h"
-#include "mpris_root_adaptor.h"
 #include "platform_error.h"
 
 #include <QCoreApplication>
@@ -15,11 +14,13 @@ const QString kBusName = QStringLiteral("org.mpris.MediaPlayer2.velamor");
 
 } // namespace
 
-MprisMediaSessionService::MprisMediaSessionService()
-    : MprisMediaSessionService(QDBusConnection::sessionBus()) {}
+MprisMediaSessionService::MprisMediaSessionService(MprisApplicationActions actions)
+    : MprisMediaSessionService(std::move(actions), QDBusConnection::sessionBus()) {}
 
-MprisMediaSessionService::MprisMediaSessionService(const QDBusConnection& connection)
-    : m_connection(std::make_unique<QDBusConnection>(connection)) {}
+MprisMediaSessionService::MprisMediaSessionService(MprisApplicationActions actions,
+                                                   const QDBusConnection& connection)
+    : m_actions(std::move(actions))
+    , m_connection(std::make_unique<QDBusConnection>(connection)) {}
 
 MprisMediaSessionService::~MprisMediaSessionService() {
     if (!m_object)
@@ -37,7 +38,7 @@ QCoro::Task<MediaSessionHandler*> MprisMediaSessionService::init(Builder builder
     MediaSessionHandler* handler = builder();
 
     auto object = std::make_unique<QObject>();
-    new MprisRootAdaptor(object.get());
+    new MprisRootAdaptor(object.get(), m_actions);
     new MprisPlayerAdaptor(object.get(), handler, *m_connection, kObjectPath);
     if (!m_connection->registerObject(kObjectPath, object.get()))
         throw PlatformError(QStringLiteral("Cannot register %1 on the session bus: %2")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media_session_service.h"
+#include "mpris_root_adaptor.h"
 
 #include <QString>
 
@@ -13,8 +14,9 @@ class QObject;
 // session bus, so the desktop's media controls show and steer the session.
 class MprisMediaSessionService : public MediaSessionService {
 public:
-    MprisMediaSessionService();
-    explicit MprisMediaSessionService(const QDBusConnection& connection);
+    // On the session bus.
+    explicit MprisMediaSessionService(MprisApplicationActions actions);
+    MprisMediaSessionService(MprisApplicationActions actions, const QDBusConnection& connection);
     ~MprisMediaSessionService() override;
 
     // Throws PlatformError when the bus is unreachable or neither the player's name nor its
@@ -25,6 +27,7 @@ public:
     QString busName() const { return m_busName; }
 
 private:
+    MprisApplicationActions m_actions;
     std::unique_ptr<QDBusConnection> m_connection;
     std::unique_ptr<QObject> m_object;
     QString m_busName;

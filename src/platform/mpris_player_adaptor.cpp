@@ -59,10 +59,6 @@ bool MprisPlayerAdaptor::canPlay() const {
     return controls.contains(MediaControl::Play) || controls.contains(MediaControl::Pause);
 }
 
-bool MprisPlayerAdaptor::canControl() const {
-    return m_handler->mediaItem().has_value();
-}
-
 void MprisPlayerAdaptor::Play() {
     if (canPlay())
         m_handler->play();
@@ -79,7 +75,7 @@ void MprisPlayerAdaptor::PlayPause() {
 }
 
 void MprisPlayerAdaptor::Stop() {
-    if (canControl())
+    if (m_handler->mediaItem())
         m_handler->stop();
 }
 
@@ -89,7 +85,6 @@ QVariantMap MprisPlayerAdaptor::announced() const {
         {QStringLiteral("Metadata"), metadata()},
         {QStringLiteral("CanPlay"), canPlay()},
         {QStringLiteral("CanPause"), canPause()},
-        {QStringLiteral("CanControl"), canControl()},
     };
 }
 

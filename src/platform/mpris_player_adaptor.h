@@ -24,7 +24,7 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(bool CanPlay READ canPlay)
     Q_PROPERTY(bool CanPause READ canPause)
     Q_PROPERTY(bool CanSeek READ no)
-    Q_PROPERTY(bool CanControl READ canControl)
+    Q_PROPERTY(bool CanControl READ yes)
 public:
     // path: where the adaptor's object is registered on connection.
     MprisPlayerAdaptor(QObject* parent, MediaSessionHandler* handler, QDBusConnection connection,
@@ -40,7 +40,9 @@ public:
     // which of the two is offered: clients send PlayPause only while CanPlay holds.
     bool canPlay() const;
     bool canPause() const { return canPlay(); }
-    bool canControl() const;
+    // The player can always be controlled; shells hide a player first seen without it, so it
+    // never changes and CanPlay/CanPause say what is possible at the moment.
+    bool yes() const { return true; }
 
 public slots:
     void Play();

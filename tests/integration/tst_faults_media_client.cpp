@@ -97,7 +97,7 @@ private slots:
 
         const QString serviceName = QStringLiteral("service-") + QTest::currentDataTag();
         auto service = std::make_unique<MprisMediaSessionService>(
-            QDBusConnection::connectToBus(m_address, serviceName));
+            MprisApplicationActions{}, QDBusConnection::connectToBus(m_address, serviceName));
         QCOMPARE(awaitTask(service->init([&] { return &handler; }, {})), &handler);
 
         const SessionConfig config(45s, 3, std::nullopt, true, false, false, true, false);

@@ -57,8 +57,9 @@ private slots:
         auto wakeLock = std::make_shared<DbusWakeLock>();
         registry.registerPlugin<PreferencesStore>(Kind::PreferencesStore, [&] { return store; });
         registry.registerPlugin<WakeLock>(Kind::WakeLock, [&] { return wakeLock; });
-        registry.registerPlugin<MediaSessionService>(
-            Kind::MediaSession, [] { return std::make_shared<MprisMediaSessionService>(); });
+        registry.registerPlugin<MediaSessionService>(Kind::MediaSession, [] {
+            return std::make_shared<MprisMediaSessionService>(MprisApplicationActions{});
+        });
 
         LogCapture log;
         QString out;

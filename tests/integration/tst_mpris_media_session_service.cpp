@@ -114,8 +114,29 @@ class TstMprisMediaSessionService : public QObject {
         return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
     }
 
-    static std::unique_ptr<MprisMediaSessionService> started(SessionHandler& handler) {
-        auto service = std::make_unique<MprisMediaSessionService>();
+    // Calls of the application actions the service was given.
+    QStringList m_applicationCalls;
+
+    std::unique_ptr<MprisMediaSessionService> started(SessionHandler& handler) {
+        return started(handler, {.raise = [this] { m_applicationCalls << "raise"; },
+                                 .quit = [this] { m_applicationCalls << "quit"; }});
+    }
+
+    // A method call of gdbus to the player's object; its printed reply.
+    static QString gdbus(const QStringList& call) {
+        QProcess process;
+        process.start("gdbus",
+                      QStringList{"call", "--session", "--dest", kName, "--object-path", kPath} +
+                          call);
+        if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 10000))
+            return "(timed out)";
+        return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError())
+            .trimmed();
+    }
+
+    static std::unique_ptr<MprisMediaSessionService> started(SessionHandler& handler,
+                                                             MprisApplicationActions actions) {
+        auto service = std::make_unique<MprisMediaSessionService>(std::move(actions));
         MediaSessionHandler* built = awaitTask(service->init([&] { return &handler; }, {}));
         return built == &handler ? std::move(service) : nullptr;
     }
@@ -126,6 +147,8 @@ private slots:
         QVERIFY(m_client.isConnected());
     }
 
+    void init() { m_applicationCalls.clear(); }
+
     void clientSeesIdentityAndSession() {
         SessionHandler handler;
         auto service = started(handler);
@@ -134,8 +157,10 @@ private slots:
 
         const QVariantMap root = properties("org.mpris.MediaPlayer2");
         QCOMPARE(root.value("Identity").toString(), "Velamor");
-        QCOMPARE(root.value("DesktopEntry").toString(), "velamor");
-        QCOMPARE(root.value("CanQuit").toBool(), false);
+        QCOMPARE(root.value("DesktopEntry").toString(), "org.velamor.app");
+        QCOMPARE(root.value("CanQuit").toBool(), true);
+        QCOMPARE(root.value("CanRaise").toBool(), true);
+        QCOMPARE(root.value("HasTrackList").toBool(), false);
 
         handler.start(kAlbum, 90s);
         QCOMPARE(playerctl({"metadata", "--format",
@@ -176,7 +201,7 @@ private slots:
     void capabilitiesFollowTheSession_data() {
         QTest::addColumn<int>("situation");
         QTest::addColumn<QString>("status");
-        QTest::addColumn<bool>("controllable");
+        QTest::addColumn<bool>("inSession");
         QTest::newRow("nothing published") << 0 << "Stopped" << false;
         QTest::newRow("step playing") << 1 << "Playing" << true;
         QTest::newRow("step paused") << 2 << "Paused" << true;
@@ -186,7 +211,7 @@ private slots:
     void capabilitiesFollowTheSession() {
         QFETCH(int, situation);
         QFETCH(QString, status);
-        QFETCH(bool, controllable);
+        QFETCH(bool, inSession);
         SessionHandler handler;
         auto service = started(handler);
         QVERIFY(service);
@@ -201,10 +226,11 @@ private slots:
 
         const QVariantMap player = properties(kPlayer);
         QCOMPARE(player.value("PlaybackStatus").toString(), status);
-        QCOMPARE(player.value("CanControl").toBool(), controllable);
-        QCOMPARE(player.value("CanPlay").toBool(), controllable);
-        QCOMPARE(player.value("CanPause").toBool(), controllable);
-        QCOMPARE(plainMap(player.value("Metadata")).isEmpty(), !controllable);
+        // CanControl describes the player, not the moment: true in every situation.
+        QCOMPARE(player.value("CanControl").toBool(), true);
+        QCOMPARE(player.value("CanPlay").toBool(), inSession);
+        QCOMPARE(player.value("CanPause").toBool(), inSession);
+        QCOMPARE(plainMap(player.value("Metadata")).isEmpty(), !inSession);
         for (const char* never : {"CanGoNext", "CanGoPrevious", "CanSeek"})
             QCOMPARE(player.value(never).toBool(), false);
         QCOMPARE(player.value("Position").toLongLong(), situation == 2 ? 12'000'000 : 0);
@@ -235,7 +261,7 @@ private slots:
         for (const QVariantMap& change : recorder.changes)
             seen.insert(change);
         QCOMPARE(plainMap(seen.value("Metadata")).value("xesam:album").toString(), kAlbum);
-        QCOMPARE(seen.value("CanControl").toBool(), true);
+        QCOMPARE(seen.value("CanPlay").toBool(), true);
 
         recorder.changes.clear();
         handler.step(false, 5s);
@@ -257,7 +283,65 @@ private slots:
         for (const QVariantMap& change : recorder.changes)
             seen.insert(change);
         QCOMPARE(seen.value("PlaybackStatus").toString(), "Stopped");
-        QCOMPARE(seen.value("CanControl").toBool(), false);
+        QCOMPARE(seen.value("CanPlay").toBool(), false);
+    }
+
+    // Shells may hide a player whose CanControl they once saw false, so it is never announced
+    // as changing, whatever the session does.
+    void canControlNeverChanges() {
+        SessionHandler handler;
+        auto service = started(handler);
+        QVERIFY(service);
+        ChangeRecorder recorder;
+        QVERIFY(m_client.connect(kName, kPath, "org.freedesktop.DBus.Properties",
+                                 "PropertiesChanged", &recorder,
+                                 SLOT(changed(QString, QVariantMap, QStringList))));
+        handler.start(kAlbum, 60s);
+        handler.step(false, 5s);
+        handler.end(MediaProcessingState::Completed);
+        // The session's last announcement empties the metadata.
+        QTRY_VERIFY(!recorder.changes.isEmpty() && recorder.changes.last().contains("Metadata") &&
+                    recorder.changes.last().value("Metadata").toMap().isEmpty());
+        QVERIFY(recorder.changes.size() >= 3);
+        for (const QVariantMap& change : recorder.changes)
+            QVERIFY2(!change.contains("CanControl"), qPrintable(change.keys().join(", ")));
+    }
+
+    // Raise and Quit as a desktop shell sends them, from another process.
+    void clientRaisesAndQuits_data() {
+        QTest::addColumn<QStringList>("methods");
+        QTest::newRow("raise") << QStringList{"Raise"};
+        QTest::newRow("quit") << QStringList{"Quit"};
+        QTest::newRow("raise twice, then quit") << QStringList{"Raise", "Raise", "Quit"};
+    }
+    void clientRaisesAndQuits() {
+        QFETCH(QStringList, methods);
+        SessionHandler handler;
+        auto service = started(handler);
+        QVERIFY(service);
+        QStringList expected;
+        for (const QString& method : methods) {
+            QCOMPARE(gdbus({"--method", "org.mpris.MediaPlayer2." + method}), "()");
+            expected << method.toLower();
+        }
+        QCOMPARE(m_applicationCalls, expected);
+        QVERIFY(handler.calls.isEmpty());
+    }
+
+    // Without a window to raise or a way to quit, neither is offered and the calls do nothing.
+    void actionsNotGivenAreNotOffered() {
+        SessionHandler handler;
+        auto service = started(handler, {});
+        QVERIFY(service);
+        QCOMPARE(gdbus({"--method", "org.freedesktop.DBus.Properties.Get", "org.mpris.MediaPlayer2",
+                        "CanRaise"}),
+                 "(<false>,)");
+        QCOMPARE(gdbus({"--method", "org.freedesktop.DBus.Properties.Get", "org.mpris.MediaPlayer2",
+                        "CanQuit"}),
+                 "(<false>,)");
+        QCOMPARE(gdbus({"--method", "org.mpris.MediaPlayer2.Raise"}), "()");
+        QCOMPARE(gdbus({"--method", "org.mpris.MediaPlayer2.Quit"}), "()");
+        QVERIFY(m_applicationCalls.isEmpty());
     }
 
     void takenNameFallsBackToInstanceName() {
@@ -283,7 +367,7 @@ private slots:
         QVERIFY(other.registerService(instance));
         SessionHandler handler;
         {
-            MprisMediaSessionService service;
+            MprisMediaSessionService service({});
             QVERIFY_THROWS_EXCEPTION(PlatformError,
                                      awaitTask(service.init([&] { return &handler; }, {})));
             QCOMPARE(QDBusConnection::sessionBus().objectRegisteredAt(kPath), nullptr);
@@ -300,7 +384,7 @@ private slots:
             QDBusConnection::connectToBus("unix:path=/nonexistent/velamor-bus", "unreachable");
         QVERIFY(!none.isConnected());
         SessionHandler handler;
-        MprisMediaSessionService service(none);
+        MprisMediaSessionService service({}, none);
         try {
             awaitTask(service.init([&] { return &handler; }, {}));
             QFAIL("init succeeded without a bus");
