@@ -42,6 +42,10 @@ constexpr guint64 kQueueAhead = 400 * GST_MSECOND;
 constexpr GstClockTime kLateAllowance = 30 * GST_MSECOND;
 // How far the output's clock may run ahead of the wall clock before it is taken as broken.
 constexpr GstClockTime kClockLeap = GST_SECOND;
+// How long a new stream plays before it can be paused, and how often a pause waiting for that
+// looks again.
+constexpr GstClockTime kStreamStart = 50 * GST_MSECOND;
+constexpr auto kStartCheckInterval = 5ms;
 // Playing time past a sound's length after which it is taken as stalled.
 constexpr auto kStallMargin = 2s;
 
@@ -357,6 +361,12 @@ GstAudioPlayer::GstAudioPlayer(QString assetRoot, QString sinkDescription, QObje
     }
     connect(&m_timelineTimer, &QTimer::timeout, this, &GstAudioPlayer::checkTimeline);
     connect(&m_watchdog, &QTimer::timeout, this, &GstAudioPlayer::updateWatchdog);
+    m_pauseTimer.setSingleShot(true);
+    m_pauseTimer.setInterval(kStartCheckInterval);
+    connect(&m_pauseTimer, &QTimer::timeout, this, [this] {
+        if (!m_running)
+            applyOutputState();
+    });
 }
 
 GstAudioPlayer::~GstAudioPlayer() {
@@ -599,6 +609,7 @@ void GstAudioPlayer::closeOutput() {
     m_positionTimer.stop();
     m_timelineTimer.stop();
     m_watchdog.stop();
+    m_pauseTimer.stop();
     {
         std::lock_guard guard(m_output->lock);
         m_output->quit = true;
@@ -699,6 +710,14 @@ void GstAudioPlayer::applyOutputState() {
     // Already paused or without a stream; or not playing yet: looked at again when it plays.
     if (GST_STATE_TARGET(pipeline) != GST_STATE_PLAYING || state != GST_STATE_PLAYING)
         return;
+    // Nor in its stream's first moments: a PulseAudio stream paused before the server had
+    // started playing it stopped, after the resume, for as long as it had been paused. Looked at
+    // again shortly; the first milliseconds of the sound are heard.
+    const auto now = m_output->clockPosition();
+    if (!now || *now < kStreamStart) {
+        m_pauseTimer.start();
+        return;
+    }
     // A sink told to pause just after it was told to play may not have taken the play yet
     // and then renders on in PAUSED. Held at its input after one more buffer (the one an
     // audio sink that was rendering needs to preroll on), it renders little more.
