@@ -72,6 +72,8 @@ public:
         m_recorder.setFailing(FakeAudioRecorder::Operation::stop, fail);
     }
     Q_INVOKABLE void setStopGate(bool gated) { m_recorder.setStopGate(gated); }
+    Q_INVOKABLE void setAccessGate(bool gated) { m_recorder.setAccessGate(gated); }
+    Q_INVOKABLE void openAccessGate() { m_recorder.openAccessGate(); }
     Q_INVOKABLE void openStopGate() { m_recorder.openStopGate(); }
     Q_INVOKABLE QStringList recorderCalls() const { return m_recorder.calls(); }
     Q_INVOKABLE bool fileExists(const QString& path) const { return QFile::exists(path); }

@@ -41,6 +41,7 @@ TestCase {
         TestControls.setAccess("granted")
         TestControls.setStopGate(false)
         TestControls.setStopFails(false)
+        TestControls.setAccessGate(false)
     }
 
     function texts(item) {
@@ -73,6 +74,21 @@ TestCase {
         mouseClick(part(dialog, "closeButton"))
         tryCompare(finishedSpy, "count", 1)
         compare(finishedSpy.signalArguments[0][0], undefined)
+    }
+
+    // "Începe" tapped while the microphone is still being looked for starts once it is found.
+    function test_start_waits_for_the_answer_on_the_microphone() {
+        TestControls.setAccessGate(true)
+        var dialog = openDialog()
+        mouseClick(part(dialog, "startButton"))
+        wait(50)
+        compare(dialog.controller.view, "ready")
+        compare(TestControls.sessionStatus(), "idle")
+        TestControls.openAccessGate()
+        tryCompare(dialog.controller, "view", "recorder")
+        compare(TestControls.sessionStatus(), "recording")
+        dialog.controller.cancel()
+        tryCompare(finishedSpy, "count", 1)
     }
 
     // The time stops with the microphone and what was captured is offered for saving.

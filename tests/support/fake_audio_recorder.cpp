@@ -23,6 +23,8 @@ void FakeAudioRecorder::setFailing(Operation operation, bool fail) {
 
 QCoro::Task<MicrophoneAccess> FakeAudioRecorder::microphoneAccess() {
     ++m_permissionChecks;
+    if (m_accessGated)
+        co_await qCoro(this, &FakeAudioRecorder::accessGateOpened);
     co_return m_access;
 }
 

@@ -24,6 +24,9 @@ public:
     void setAccess(MicrophoneAccess access) { m_access = access; }
     void setFailing(Operation operation, bool fail);
     void setStopGate(bool gated) { m_stopGated = gated; }
+    // A gated answer on the microphone waits until openAccessGate().
+    void setAccessGate(bool gated) { m_accessGated = gated; }
+    void openAccessGate() { emit accessGateOpened(); }
     void openStopGate() { emit stopGateOpened(); }
     void emitLevel(double dbfs) { emit amplitudeSampled(dbfs); }
     void interrupt(const QString& reason) { emit interrupted(reason); }
@@ -37,11 +40,13 @@ public:
 
 signals:
     void stopGateOpened();
+    void accessGateOpened();
 
 private:
     MicrophoneAccess m_access = MicrophoneAccess::granted;
     int m_permissionChecks = 0;
     bool m_stopGated = false;
+    bool m_accessGated = false;
     QSet<Operation> m_failing;
     QStringList m_calls;
     std::optional<QString> m_path;
