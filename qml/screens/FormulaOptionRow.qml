@@ -27,7 +27,10 @@ ColumnLayout {
         rightPadding: 0
         Accessible.role: Accessible.Button
         Accessible.name: row.modelData.accessibleName
+        Accessible.checkable: true
+        Accessible.checked: row.modelData.selected
         Accessible.onPressAction: clicked()
+        Accessible.onToggleAction: clicked()
         onClicked: row.chosen(row.modelData.id)
         contentItem: RowLayout {
             spacing: 12

@@ -75,9 +75,35 @@ Page {
     }
 
     Flickable {
+        id: flickable
         anchors.fill: parent
         contentHeight: list.implicitHeight
         clip: true
+
+        // Keyboard and screen-reader focus moves through the whole list, so the list follows it,
+        // also when the list above it grows or shrinks: a control scrolled out of view is hidden
+        // from a screen reader.
+        readonly property Item focusedItem: Window.activeFocusItem
+        onFocusedItemChanged: keepFocusInView()
+        onContentHeightChanged: afterLayout.restart()
+        // The rows above have their new places only after the layout's next polish.
+        Timer {
+            id: afterLayout
+            interval: 0
+            onTriggered: flickable.keepFocusInView()
+        }
+        function keepFocusInView() {
+            let item = focusedItem
+            while (item && item !== list)
+                item = item.parent
+            if (!item)
+                return
+            const top = focusedItem.mapToItem(list, 0, 0).y
+            if (top < contentY)
+                contentY = top
+            else if (top + focusedItem.height > contentY + height)
+                contentY = Math.min(top + focusedItem.height - height, contentHeight - height)
+        }
 
         ColumnLayout {
             id: list
@@ -160,9 +186,14 @@ Page {
                 Layout.fillWidth: true
                 spacing: 8
                 RowLayout {
+                    id: genderRow
                     objectName: "genderRow"
                     Layout.alignment: Qt.AlignHCenter
                     spacing: 12
+                    activeFocusOnTab: true
+                    Keys.onSpacePressed: selection.chooseGender(!selection.isMale)
+                    Keys.onReturnPressed: selection.chooseGender(!selection.isMale)
+                    Accessible.focusable: true
                     Accessible.role: Accessible.CheckBox
                     Accessible.name: selection.genderAccessibleName
                     Accessible.checkable: true
@@ -179,6 +210,7 @@ Page {
                         objectName: "genderToggle"
                         isMale: selection.isMale
                         Accessible.ignored: true
+                        showFocus: genderRow.activeFocus
                         onChosen: function (male) { selection.chooseGender(male) }
                     }
                 }
@@ -223,6 +255,7 @@ Page {
                 flat: true
                 font.capitalization: Font.MixedCase
                 Material.foreground: screen.textSecondary
+                Accessible.onPressAction: clicked()
                 onClicked: renameDialog.close()
             }
             Button {
@@ -231,6 +264,7 @@ Page {
                 flat: true
                 font.capitalization: Font.MixedCase
                 Material.foreground: screen.accent
+                Accessible.onPressAction: clicked()
                 onClicked: renameDialog.finish(renameField.text)
             }
         }
@@ -256,6 +290,7 @@ Page {
                 flat: true
                 font.capitalization: Font.MixedCase
                 Material.foreground: screen.textSecondary
+                Accessible.onPressAction: clicked()
                 onClicked: deleteDialog.close()
             }
             Button {
@@ -264,6 +299,7 @@ Page {
                 flat: true
                 font.capitalization: Font.MixedCase
                 Material.foreground: Material.color(Material.Red)
+                Accessible.onPressAction: clicked()
                 onClicked: {
                     deleteDialog.close()
                     selection.deleteRecording(deleteDialog.recordingId)

@@ -24,7 +24,10 @@ ItemDelegate {
     rightPadding: 0
     Accessible.role: Accessible.Button
     Accessible.name: modelData.accessibleName
+    Accessible.checkable: true
+    Accessible.checked: modelData.selected
     Accessible.onPressAction: clicked()
+    Accessible.onToggleAction: clicked()
     onClicked: chosen(modelData.id)
 
     contentItem: RowLayout {

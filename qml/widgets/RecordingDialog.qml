@@ -48,12 +48,28 @@ Drawer {
     Item {
         id: content
         width: parent.width
-        implicitHeight: views.implicitHeight + 48
+        implicitHeight: views.y + views.implicitHeight + 24
+
+        Label {
+            id: message
+            objectName: "messageLabel"
+            x: 24
+            y: 24
+            width: parent.width - 48
+            visible: text.length > 0
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            text: controller.message
+            font.pixelSize: 14 * VelamorApp.textScale
+            color: sheet.errorColor
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: text
+        }
 
         StackLayout {
             id: views
             x: 24
-            y: 24
+            y: message.visible ? message.y + message.height + 16 : 24
             width: parent.width - 48
             currentIndex: sheet.viewOrder.indexOf(controller.view)
             implicitHeight: children[currentIndex] ? children[currentIndex].implicitHeight : 0
@@ -212,6 +228,9 @@ Drawer {
                         text: "Anulează"
                         font.capitalization: Font.MixedCase
                         Material.foreground: sheet.textSecondary
+                        // The control's own press action does not click: a screen reader's would
+                        // be lost.
+                        Accessible.onPressAction: clicked()
                         onClicked: controller.cancel()
                     }
                     Button {
@@ -227,6 +246,7 @@ Drawer {
                             running: controller.isSaving
                             visible: running
                         }
+                        Accessible.onPressAction: clicked()
                         onClicked: controller.saveRecording(nameField.text)
                     }
                 }
@@ -247,7 +267,8 @@ Drawer {
                     Layout.topMargin: 16
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
-                    text: "Acces la microfon refuzat"
+                    wrapMode: Text.WordWrap
+                    text: controller.noMicrophone ? "Nu a fost găsit niciun microfon." : "Acces la microfon refuzat"
                     font.pixelSize: 18; font.weight: Font.Medium
                     color: sheet.textPrimary
                 }
@@ -256,7 +277,9 @@ Drawer {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
-                    text: "Permite accesul la microfon din setările telefonului pentru a înregistra formule."
+                    text: controller.noMicrophone
+                          ? "Conectează un microfon pentru a înregistra formule."
+                          : "Permite accesul la microfon din setările sistemului pentru a înregistra formule."
                     font.pixelSize: 14 * VelamorApp.textScale
                     color: sheet.textSecondary
                 }
@@ -268,6 +291,7 @@ Drawer {
                     text: "Închide"
                     font.capitalization: Font.MixedCase
                     Material.foreground: sheet.accent
+                    Accessible.onPressAction: clicked()
                     onClicked: sheet.close()
                 }
             }

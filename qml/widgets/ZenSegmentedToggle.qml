@@ -6,10 +6,14 @@ import Velamor
 Rectangle {
     id: root
     property bool isMale
+    // The keyboard is on the toggle: it is edged in the accent.
+    property bool showFocus
     signal chosen(bool male)
 
     radius: 20
     color: Qt.rgba(0.5, 0.5, 0.5, 0.15)
+    border.width: showFocus ? 2 : 0
+    border.color: Material.accent
     implicitWidth: segments.implicitWidth
     implicitHeight: segments.implicitHeight
 

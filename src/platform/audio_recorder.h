@@ -4,7 +4,11 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <optional>
+
+// Whether recording can start: a capture device exists and may be opened.
+enum class MicrophoneAccess { granted, refused, noDevice };
 
 // The microphone recorder: one recording at a time, written to a file as AAC-LC mono 44.1 kHz.
 // Operations that fail throw PlatformError from the awaited task.
@@ -13,8 +17,8 @@ class AudioRecorder : public QObject {
 public:
     using QObject::QObject;
 
-    // True when a capture device is available.
-    virtual QCoro::Task<bool> hasPermission() = 0;
+    // Never blocks the caller's thread.
+    virtual QCoro::Task<MicrophoneAccess> microphoneAccess() = 0;
     // Resolves once capture runs and the file is being written.
     virtual QCoro::Task<> start(QString path) = 0;
     virtual QCoro::Task<> pause() = 0;
@@ -23,10 +27,14 @@ public:
     virtual QCoro::Task<std::optional<QString>> stop() = 0;
     // Frees the capture device; a recording still in progress is discarded.
     virtual QCoro::Task<> release() = 0;
+    // Length of the audio in the file being recorded, or in the last one finished: the file's
+    // own clock, which neither a busy event loop nor a pause can put off.
+    virtual std::chrono::microseconds recorded() const = 0;
 
 signals:
     // Input level in dBFS, every 200 ms while recording.
     void amplitudeSampled(double dbfs);
-    // The capture device went away; the recorder paused and keeps what it captured so far.
+    // Recording cannot go on: the capture device went away (the recorder paused and stop()
+    // finishes the file with what was captured) or the recorder failed (stop() throws).
     void interrupted(const QString& reason);
 };

@@ -2,12 +2,17 @@
 
 #include "platform_error.h"
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QPromise>
+#include <QThreadPool>
 
 #include <gst/gst.h>
 
 #include <chrono>
+#include <memory>
 
 using namespace std::chrono_literals;
 
@@ -17,12 +22,17 @@ namespace {
 const char* const kProcessingChain =
     "audioconvert ! audioresample ! audio/x-raw,rate=48000,channels=1 ! "
     "webrtcdsp echo-cancel=false gain-control=true noise-suppression=true ! "
-    "audioconvert ! audioresample ! audio/x-raw,rate=44100,channels=1 ! "
-    "level interval=200000000 post-messages=true ! "
+    "audioconvert ! audioresample ! audio/x-raw,format=S16LE,rate=44100,channels=1 ! "
+    "level name=level interval=200000000 post-messages=true ! "
     "voaacenc bitrate=128000 ! mp4mux ! filesink name=sink";
 
+constexpr int kFileRate = 44100;
+constexpr int kBytesPerFrame = 2;
 constexpr auto kStartTimeout = 5s;
 constexpr auto kStopTimeout = 10s;
+// Longer than a busy streaming thread lags behind the device.
+constexpr auto kDrainTimeout = 500ms;
+constexpr const char* kCutReached = "velamor-cut-reached";
 
 QString errorText(GError* error, const gchar* debug) {
     QString text = error ? QString::fromUtf8(error->message) : QStringLiteral("Unknown error");
@@ -54,29 +64,68 @@ _GstElement* parseBin(const QString& description) {
     return bin;
 }
 
-bool anyCaptureDevice() {
+// Streaming thread: applies the gate to each captured buffer.
+GstPadProbeReturn throughGate(GstPad*, GstPadProbeInfo* info, gpointer data) {
+    auto* gate = static_cast<GstAudioRecorder::Gate*>(data);
+    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    const GstClockTime pts = GST_BUFFER_PTS(buffer);
+    if (pts == GST_CLOCK_TIME_NONE)
+        return GST_PAD_PROBE_OK;
+    const std::lock_guard guard(gate->lock);
+    if (gate->cutAt != GST_CLOCK_TIME_NONE && pts >= gate->cutAt) {
+        if (!gate->cutReached.exchange(true))
+            gst_element_post_message(
+                gate->pipeline,
+                gst_message_new_application(nullptr, gst_structure_new_empty(kCutReached)));
+        return GST_PAD_PROBE_DROP;
+    }
+    if (gate->pausedAt != GST_CLOCK_TIME_NONE) {
+        if (gate->resumedAt == GST_CLOCK_TIME_NONE || pts < gate->resumedAt) {
+            if (pts >= gate->pausedAt)
+                return GST_PAD_PROBE_DROP;
+        } else {
+            gate->removed += gate->resumedAt - gate->pausedAt;
+            gate->pausedAt = gate->resumedAt = GST_CLOCK_TIME_NONE;
+        }
+    }
+    if (gate->removed > 0) {
+        buffer = gst_buffer_make_writable(buffer);
+        GST_BUFFER_PTS(buffer) = pts - gate->removed;
+        GST_PAD_PROBE_INFO_DATA(info) = buffer;
+    }
+    return GST_PAD_PROBE_OK;
+}
+
+GstPadProbeReturn countFrames(GstPad*, GstPadProbeInfo* info, gpointer frames) {
+    const gsize bytes = gst_buffer_get_size(GST_PAD_PROBE_INFO_BUFFER(info));
+    *static_cast<std::atomic<qint64>*>(frames) += qint64(bytes) / kBytesPerFrame;
+    return GST_PAD_PROBE_OK;
+}
+
+// The desktop asks no permission: the default source is there when any capture device is.
+MicrophoneAccess defaultSourceAccess() {
     GstDeviceMonitor* monitor = gst_device_monitor_new();
     gst_device_monitor_add_filter(monitor, "Audio/Source", nullptr);
     GList* devices = gst_device_monitor_get_devices(monitor);
     const bool found = devices != nullptr;
     g_list_free_full(devices, gst_object_unref);
     gst_object_unref(monitor);
-    return found;
+    return found ? MicrophoneAccess::granted : MicrophoneAccess::noDevice;
 }
 
-// A source other than the default one counts as available when it can be opened.
-bool sourceOpens(const QString& description) {
+// A named source that exists but cannot be opened is one the user may not use.
+MicrophoneAccess sourceAccess(const QString& description) {
     GstElement* source = nullptr;
     try {
         source = parseBin(description);
     } catch (const PlatformError&) {
-        return false;
+        return MicrophoneAccess::noDevice;
     }
     gst_object_ref_sink(source);
-    const bool ok = gst_element_set_state(source, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
+    const bool opens = gst_element_set_state(source, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
     gst_element_set_state(source, GST_STATE_NULL);
     gst_object_unref(source);
-    return ok;
+    return opens ? MicrophoneAccess::granted : MicrophoneAccess::refused;
 }
 
 } // namespace
@@ -92,10 +141,23 @@ GstAudioRecorder::~GstAudioRecorder() {
     teardown(true);
 }
 
-QCoro::Task<bool> GstAudioRecorder::hasPermission() {
-    if (m_sourceDescription == QLatin1String("autoaudiosrc"))
-        co_return anyCaptureDevice();
-    co_return sourceOpens(m_sourceDescription);
+// Asking the sound server for its devices takes hundreds of milliseconds: never on the UI thread.
+// The global pool is waited for when the application ends, so no probe outlives GStreamer.
+QCoro::Task<MicrophoneAccess> GstAudioRecorder::microphoneAccess() {
+    auto promise = std::make_shared<QPromise<MicrophoneAccess>>();
+    QFuture<MicrophoneAccess> answer = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, description = m_sourceDescription] {
+        promise->addResult(description == QLatin1String("autoaudiosrc")
+                               ? defaultSourceAccess()
+                               : sourceAccess(description));
+        promise->finish();
+    });
+    co_return co_await answer;
+}
+
+std::chrono::microseconds GstAudioRecorder::recorded() const {
+    return std::chrono::microseconds(m_recordedFrames.load() * 1'000'000 / kFileRate);
 }
 
 void GstAudioRecorder::build(const QString& path) {
@@ -113,6 +175,21 @@ void GstAudioRecorder::build(const QString& path) {
     GstElement* sink = gst_bin_get_by_name(GST_BIN(m_chain), "sink");
     g_object_set(sink, "location", QFile::encodeName(path).constData(), nullptr);
     gst_object_unref(sink);
+    // What reaches the encoder is what the file holds.
+    m_recordedFrames = 0;
+    GstElement* level = gst_bin_get_by_name(GST_BIN(m_chain), "level");
+    GstPad* encoderInput = gst_element_get_static_pad(level, "src");
+    gst_pad_add_probe(encoderInput, GST_PAD_PROBE_TYPE_BUFFER, countFrames, &m_recordedFrames,
+                      nullptr);
+    gst_object_unref(encoderInput);
+    gst_object_unref(level);
+    m_gate.pausedAt = m_gate.resumedAt = m_gate.cutAt = GST_CLOCK_TIME_NONE;
+    m_gate.removed = 0;
+    m_gate.cutReached = false;
+    m_gate.pipeline = m_pipeline;
+    GstPad* chainInput = gst_element_get_static_pad(m_chain, "sink");
+    gst_pad_add_probe(chainInput, GST_PAD_PROBE_TYPE_BUFFER, throughGate, &m_gate, nullptr);
+    gst_object_unref(chainInput);
     if (!gst_element_link(m_source, m_chain)) {
         teardown(false);
         throw PlatformError(QStringLiteral("The capture source gives no usable audio"));
@@ -146,11 +223,12 @@ QCoro::Task<> GstAudioRecorder::pause() {
     throwIfFailed();
     if (!m_pipeline)
         throw PlatformError(QStringLiteral("Nothing is being recorded"));
-    if (m_interrupted)
+    if (m_interrupted || m_paused)
         co_return;
-    if (gst_element_set_state(m_pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
-        throw PlatformError(takeBusError());
-    m_playing = false;
+    const std::lock_guard guard(m_gate.lock);
+    m_gate.pausedAt = runningTime();
+    m_gate.resumedAt = GST_CLOCK_TIME_NONE;
+    m_paused = true;
 }
 
 QCoro::Task<> GstAudioRecorder::resume() {
@@ -159,18 +237,52 @@ QCoro::Task<> GstAudioRecorder::resume() {
         throw PlatformError(QStringLiteral("Nothing is being recorded"));
     if (m_interrupted)
         throw PlatformError(QStringLiteral("The capture device is no longer available"));
-    if (gst_element_set_state(m_pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
-        throw PlatformError(takeBusError());
-    co_return;
+    if (!m_paused)
+        co_return;
+    const std::lock_guard guard(m_gate.lock);
+    m_gate.resumedAt = runningTime();
+    m_paused = false;
+}
+
+// The pipeline clock's time since capture began, pauses included.
+quint64 GstAudioRecorder::runningTime() const {
+    GstClock* clock = gst_element_get_clock(m_pipeline);
+    if (!clock)
+        return GST_CLOCK_TIME_NONE;
+    const GstClockTime now = gst_clock_get_time(clock);
+    gst_object_unref(clock);
+    return now - gst_element_get_base_time(m_pipeline);
 }
 
 QCoro::Task<std::optional<QString>> GstAudioRecorder::stop() {
+    // A second stop (a cancel while the first one finishes) waits for the first and finds
+    // nothing left to stop; sending a second end-of-stream would wait for one that never comes.
+    if (m_stopping) {
+        co_await qCoro(this, &GstAudioRecorder::stopEnded);
+        co_return std::nullopt;
+    }
     if (!m_pipeline)
         co_return std::nullopt;
     throwIfFailed();
 
-    // The source is taken out first so no audio follows the end-of-stream; what it already
-    // pushed has gone through the processing chain synchronously.
+    m_stopping = true;
+    // Everything captured up to the stop belongs in the file, also what a busy streaming thread
+    // has not read from the device yet: the source runs on until it delivers audio from after
+    // the stop, which the cut drops.
+    if (m_playing && !m_interrupted) {
+        {
+            const std::lock_guard guard(m_gate.lock);
+            m_gate.cutAt = runningTime();
+        }
+        // Level messages keep the bus busy, so the wait has a deadline of its own.
+        const QDeadlineTimer deadline(kDrainTimeout);
+        while (!m_failure && !m_gate.cutReached && !deadline.hasExpired())
+            co_await qCoro(
+                this, &GstAudioRecorder::busActivity,
+                std::chrono::ceil<std::chrono::milliseconds>(deadline.remainingTimeAsDuration()));
+    }
+    // The source is taken out so no audio follows the end-of-stream; what it already pushed
+    // has gone through the processing chain synchronously.
     gst_element_set_locked_state(m_source, TRUE);
     gst_element_set_state(m_source, GST_STATE_NULL);
     gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
@@ -182,13 +294,12 @@ QCoro::Task<std::optional<QString>> GstAudioRecorder::stop() {
         if (!co_await qCoro(this, &GstAudioRecorder::busActivity, kStopTimeout))
             m_failure = QStringLiteral("The recording could not be finished");
     }
-    if (m_failure) {
-        const QString failure = *m_failure;
-        teardown(true);
-        throw PlatformError(failure);
-    }
+    const std::optional<QString> failure = m_failure;
     const QString path = m_path;
-    teardown(false);
+    teardown(failure.has_value());
+    emit stopEnded();
+    if (failure)
+        throw PlatformError(*failure);
     co_return path;
 }
 
@@ -217,6 +328,9 @@ QString GstAudioRecorder::takeBusError() {
 }
 
 void GstAudioRecorder::teardown(bool discardFile) {
+    // Nothing of one recording may outlive it, a failure least of all: it would fail the next.
+    m_playing = m_eos = m_interrupted = m_stopping = m_paused = false;
+    m_failure.reset();
     if (!m_pipeline)
         return;
     gst_element_set_locked_state(m_source, FALSE);
@@ -229,8 +343,6 @@ void GstAudioRecorder::teardown(bool discardFile) {
     if (discardFile && !m_path.isEmpty())
         QFile::remove(m_path);
     m_path.clear();
-    m_playing = m_eos = m_interrupted = false;
-    m_failure.reset();
 }
 
 int GstAudioRecorder::onBusMessage(_GstBus*, _GstMessage* message, void* self) {
@@ -250,6 +362,10 @@ void GstAudioRecorder::handleMessage(GstMessage* message) {
     case GST_MESSAGE_EOS:
         m_eos = true;
         break;
+    case GST_MESSAGE_APPLICATION:
+        if (gst_structure_has_name(gst_message_get_structure(message), kCutReached))
+            m_gate.cutReached = true;
+        break;
     case GST_MESSAGE_ERROR: {
         const QString text = messageError(message);
         const bool fromSource =
@@ -263,7 +379,11 @@ void GstAudioRecorder::handleMessage(GstMessage* message) {
             m_playing = false;
             emit interrupted(text);
         } else if (!m_interrupted || !fromSource) {
+            // Told now rather than at the next operation, so the recording stops at once.
+            const bool wasRecording = m_playing && !m_stopping;
             m_failure = text;
+            if (wasRecording)
+                emit interrupted(text);
         }
         break;
     }

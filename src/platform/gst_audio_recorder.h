@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <atomic>
+#include <mutex>
 #include <optional>
 
 struct _GstBus;
@@ -13,31 +15,52 @@ struct _GstMessage;
 // Records from a GStreamer capture source through voice processing (gain control and noise
 // suppression at 48 kHz) into an AAC-LC mono 44.1 kHz MP4 file, with level messages every 200 ms.
 //
-// Pause sets the pipeline to PAUSED; a live source then captures nothing and leaves no gap.
-// Stop detaches the source, sends end-of-stream through the encoder and waits for it to reach
-// the file before shutting down, so the file gets its index.
+// Capture runs from the start to the stop, also while paused, so that neither a pause nor a
+// resume waits for the device: the file holds exactly what was captured between the taps,
+// however far a busy streaming thread lags behind. Stop waits for the audio of its moment,
+// detaches the source, sends end-of-stream through the encoder and waits for it to reach the
+// file before shutting down, so the file gets its index.
 //
 // When the capture source fails while recording (device unplugged, server gone) the recorder
 // pauses and emits interrupted(); resume then fails, while stop still finishes the file with
-// everything captured so far. Any other failure (write error, full disk) deletes the partial
-// file and makes the next operation throw. A failed start leaves no file behind.
+// everything captured so far. Any other failure while recording (write error, full disk) emits
+// interrupted() too, deletes the partial file and makes the next operation throw. A failed start
+// leaves no file behind, and no failure outlives the recording it ended.
 class GstAudioRecorder : public AudioRecorder {
     Q_OBJECT
 public:
+    // What the streaming thread lets through to the file, in running time of the capture: a
+    // pause drops what is captured from its moment until the resume, whose later audio is moved
+    // back to close the gap; a stop drops everything from its moment on and reports, once, that
+    // capture has passed it. Set by the UI thread, read by the streaming thread, under the lock.
+    struct Gate {
+        std::mutex lock;
+        static constexpr quint64 none = ~quint64(0);
+        quint64 pausedAt = none;
+        quint64 resumedAt = none;
+        quint64 removed = 0;
+        quint64 cutAt = none;
+        std::atomic<bool> cutReached = false;
+        _GstElement* pipeline = nullptr;
+    };
+
     explicit GstAudioRecorder(QString sourceDescription = QStringLiteral("autoaudiosrc"),
                               QObject* parent = nullptr);
     ~GstAudioRecorder() override;
 
-    QCoro::Task<bool> hasPermission() override;
+    QCoro::Task<MicrophoneAccess> microphoneAccess() override;
     QCoro::Task<> start(QString path) override;
     QCoro::Task<> pause() override;
     QCoro::Task<> resume() override;
     QCoro::Task<std::optional<QString>> stop() override;
     QCoro::Task<> release() override;
+    std::chrono::microseconds recorded() const override;
 
 signals:
     // Something arrived on the bus that a waiting operation may care about.
     void busActivity();
+    // A stop has finished the file or failed; the pipeline is gone either way.
+    void stopEnded();
 
 private:
     static int onBusMessage(_GstBus* bus, _GstMessage* message, void* self);
@@ -45,6 +68,7 @@ private:
     void build(const QString& path);
     void teardown(bool discardFile);
     void throwIfFailed();
+    quint64 runningTime() const;
     QString takeBusError();
 
     QString m_sourceDescription;
@@ -55,5 +79,10 @@ private:
     bool m_playing = false;
     bool m_eos = false;
     bool m_interrupted = false;
+    bool m_stopping = false;
     std::optional<QString> m_failure;
+    // Counted on the streaming thread.
+    std::atomic<qint64> m_recordedFrames = 0;
+    Gate m_gate;
+    bool m_paused = false;
 };

@@ -52,11 +52,7 @@ void JsonPreferencesStore::load() {
 // The unusable file is renamed rather than overwritten, so whatever it holds can still be
 // recovered by hand.
 void JsonPreferencesStore::setAside(const QString& problem) {
-    const QString base = m_filePath + QStringLiteral(".corrupt-") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString aside = base;
-    for (int n = 2; QFileInfo::exists(aside); ++n)
-        aside = base + QLatin1Char('-') + QString::number(n);
+    const QString aside = freeNameBeside(QStringLiteral(".corrupt-"));
     const QString error = QStringLiteral("%1 %2").arg(m_filePath, problem);
     // When it cannot be renamed, the directory is not writable either, so no write can replace it.
     if (QFile::rename(m_filePath, aside))
@@ -69,6 +65,15 @@ void JsonPreferencesStore::setAside(const QString& problem) {
                       QStringLiteral("Unusable preferences file could not be moved aside, starting "
                                      "empty"),
                       error);
+}
+
+QString JsonPreferencesStore::freeNameBeside(const QString& suffix) const {
+    const QString base = m_filePath + suffix +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = base;
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = base + QLatin1Char('-') + QString::number(n);
+    return name;
 }
 
 std::optional<bool> JsonPreferencesStore::getBool(const QString& key) const {
@@ -119,6 +124,19 @@ QCoro::Task<> JsonPreferencesStore::setString(const QString& key, const QString&
 QCoro::Task<> JsonPreferencesStore::remove(const QString& key) {
     update(key, QJsonValue(QJsonValue::Undefined));
     co_return;
+}
+
+QCoro::Task<> JsonPreferencesStore::keepAside(const QString& key) {
+    const auto it = m_values.constFind(key);
+    if (it == m_values.constEnd())
+        co_return;
+    const QByteArray content =
+        it->isString() ? it->toString().toUtf8() : QJsonDocument(QJsonObject{{key, *it}}).toJson();
+    const QString aside = freeNameBeside(QLatin1Char('.') + key + QStringLiteral(".unreadable-"));
+    QSaveFile file(aside);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+        throw PlatformError(QStringLiteral("Cannot write %1: %2").arg(aside, file.errorString()));
+    AppLog::info(logSource, QStringLiteral("Value of \"%1\" kept as %2").arg(key, aside));
 }
 
 // An undefined value removes the key.

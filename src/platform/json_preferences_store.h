@@ -30,10 +30,15 @@ public:
     QCoro::Task<> setInt(const QString& key, qint64 value) override;
     QCoro::Task<> setString(const QString& key, const QString& value) override;
     QCoro::Task<> remove(const QString& key) override;
+    // Writes the value to "<file>.<key>.unreadable-<time>": a text as it is, anything else as a
+    // JSON object of that one key.
+    QCoro::Task<> keepAside(const QString& key) override;
 
 private:
     void load();
     void setAside(const QString& problem);
+    // A name beside the store's file that no file has yet.
+    QString freeNameBeside(const QString& suffix) const;
     // Writes the given object to the file, replacing it whole; throws PlatformError on failure.
     void writeFile(const QJsonObject& values) const;
     void update(const QString& key, const QJsonValue& value);

@@ -19,4 +19,7 @@ public:
     virtual QCoro::Task<> setInt(const QString& key, qint64 value) = 0;
     virtual QCoro::Task<> setString(const QString& key, const QString& value) = 0;
     virtual QCoro::Task<> remove(const QString& key) = 0;
+    // Copies the value under key to a place of its own beside the store, where no later write
+    // reaches it: a value the application cannot read is kept for recovery by hand.
+    virtual QCoro::Task<> keepAside(const QString& key) = 0;
 };

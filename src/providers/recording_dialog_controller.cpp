@@ -4,6 +4,7 @@
 #include "constants/recording_constants.h"
 #include "models/custom_recording.h"
 #include "models/duration_text.h"
+#include "platform/audio_recorder.h"
 #include "providers/recording_provider.h"
 #include "providers/recording_session_notifier.h"
 #include "providers/recordings_notifier.h"
@@ -13,14 +14,29 @@
 
 using namespace std::chrono_literals;
 
+namespace {
+
+const QString kNoAnswer = QStringLiteral("Microfonul nu a răspuns. Încearcă din nou.");
+const QString kMicrophoneGone =
+    QStringLiteral("Microfonul nu mai este disponibil, așa că înregistrarea s-a oprit. Ce s-a "
+                   "înregistrat până atunci poate fi salvat.");
+const QString kRecordingLost =
+    QStringLiteral("Înregistrarea s-a întrerupt și nu a putut fi păstrată.");
+
+} // namespace
+
 RecordingDialogController::RecordingDialogController(QObject* parent)
     : RecordingDialogController(*StateScope::root(), parent) {}
 
 RecordingDialogController::RecordingDialogController(StateScope& scope, QObject* parent)
     : QObject(parent)
     , m_scope(scope) {
-    connect(&recordingSessionProvider(scope), &RecordingSessionNotifier::stateChanged, this,
+    RecordingSessionNotifier& session = recordingSessionProvider(scope);
+    connect(&session, &RecordingSessionNotifier::stateChanged, this,
             &RecordingDialogController::onSessionChanged);
+    connect(&session, &RecordingSessionNotifier::interrupted, this,
+            [this] { _stopRecording(true); });
+    _checkPermission();
 }
 
 RecordingDialogController::~RecordingDialogController() {
@@ -39,6 +55,10 @@ QString RecordingDialogController::view() const {
     if (recordingSessionProvider(m_scope).state().isIdle())
         return QStringLiteral("ready");
     return QStringLiteral("recorder");
+}
+
+bool RecordingDialogController::noMicrophone() const {
+    return m_access == MicrophoneAccess::noDevice;
 }
 
 bool RecordingDialogController::isPaused() const {
@@ -70,7 +90,10 @@ void RecordingDialogController::onSessionChanged() {
 }
 
 void RecordingDialogController::startRecording() {
-    _startRecording();
+    if (m_access)
+        _startRecording();
+    else
+        m_startRequested = true;
 }
 
 void RecordingDialogController::togglePause() {
@@ -78,22 +101,35 @@ void RecordingDialogController::togglePause() {
 }
 
 void RecordingDialogController::stopRecording() {
-    _stopRecording();
+    _stopRecording(false);
 }
 
 void RecordingDialogController::cancel() {
     _cancel();
 }
 
-// Recorder failures are logged by the service; the dialog keeps its view.
+// Asked once, while the user reads the dialog, so that "Începe" starts the microphone at once.
+QCoro::Task<> RecordingDialogController::_checkPermission() {
+    QPointer<RecordingDialogController> self(this);
+    const MicrophoneAccess access = co_await recordingServiceProvider(m_scope).microphoneAccess();
+    if (!self)
+        co_return;
+    m_access = access;
+    if (std::exchange(m_startRequested, false))
+        _startRecording();
+}
+
+void RecordingDialogController::setMessage(const QString& message) {
+    m_message = message;
+    emit changed();
+}
+
+// Recorder failures are logged by the service; the dialog keeps its view and says what happened.
 QCoro::Task<> RecordingDialogController::_startRecording() {
     QPointer<RecordingDialogController> self(this);
     StateScope& scope = m_scope;
     try {
-        const bool granted = co_await recordingServiceProvider(scope).hasPermission();
-        if (!self)
-            co_return;
-        if (!granted) {
+        if (*m_access != MicrophoneAccess::granted) {
             _permissionDenied = true;
             emit changed();
             co_return;
@@ -106,11 +142,15 @@ QCoro::Task<> RecordingDialogController::_startRecording() {
             co_return;
         }
         _filePath = session.state().filePath();
+        setMessage({});
     } catch (const std::exception&) {
+        if (self)
+            setMessage(kNoAnswer);
     }
 }
 
 QCoro::Task<> RecordingDialogController::_togglePause() {
+    QPointer<RecordingDialogController> self(this);
     RecordingSessionNotifier& session = recordingSessionProvider(m_scope);
     try {
         if (session.state().isRecording())
@@ -118,18 +158,23 @@ QCoro::Task<> RecordingDialogController::_togglePause() {
         else if (session.state().isPaused())
             co_await session.resumeRecording();
     } catch (const std::exception&) {
+        if (self && !m_stopping)
+            setMessage(kNoAnswer);
     }
 }
 
-QCoro::Task<> RecordingDialogController::_stopRecording() {
+// After an interruption the file is finished with what was captured and offered for saving; when
+// the recorder lost it, the dialog starts over.
+QCoro::Task<> RecordingDialogController::_stopRecording(bool interrupted) {
     // Only the first stop counts; later requests end here until it has failed.
     if (m_stopping || _showNameInput)
         co_return;
     m_stopping = true;
     QPointer<RecordingDialogController> self(this);
     StateScope& scope = m_scope;
+    RecordingSessionNotifier& session = recordingSessionProvider(scope);
     try {
-        const RecordingResult result = co_await recordingSessionProvider(scope).stopRecording();
+        const RecordingResult result = co_await session.stopRecording();
         if (!self) {
             if (result.filePath)
                 co_await recordingServiceProvider(scope).deleteFile(*result.filePath);
@@ -140,11 +185,15 @@ QCoro::Task<> RecordingDialogController::_stopRecording() {
         _volumeGain = result.volumeGain;
         m_proposedName = recordingsProvider(scope).nextDefaultName();
         _showNameInput = true;
-        emit changed();
+        setMessage(interrupted ? kMicrophoneGone : QString());
     } catch (const std::exception&) {
-        if (self)
-            m_stopping = false;
+        if (!self)
+            co_return;
+        m_stopping = false;
+        setMessage(interrupted ? kRecordingLost : kNoAnswer);
     }
+    if (interrupted && self && !_showNameInput)
+        co_await session.cancelRecording();
 }
 
 void RecordingDialogController::saveRecording(const QString& name) {

@@ -18,6 +18,15 @@ RecordingSessionNotifier::RecordingSessionNotifier(StateScope& scope, PeriodicTi
     , m_clock(clock ? std::move(clock)
                     : Clock([] { return QDateTime::currentMSecsSinceEpoch(); })) {}
 
+// The time shown stops with the microphone; the dialog decides what becomes of the file.
+void RecordingSessionNotifier::onInterrupted() {
+    if (m_state.isIdle())
+        return;
+    _timer.reset();
+    setState(m_state.copyWith(std::nullopt, recordedSoFar()));
+    emit interrupted();
+}
+
 RecordingSessionNotifier::~RecordingSessionNotifier() {
     dispose();
 }
@@ -36,6 +45,7 @@ void RecordingSessionNotifier::setState(RecordingSessionState state) {
 void RecordingSessionNotifier::cancelTimerAndSubscription() {
     _timer.reset();
     disconnect(_amplitudeSubscription);
+    disconnect(m_interruptionSubscription);
 }
 
 void RecordingSessionNotifier::dispose() {
@@ -44,8 +54,6 @@ void RecordingSessionNotifier::dispose() {
 
 QCoro::Task<> RecordingSessionNotifier::startRecording() {
     RecordingService& service = recordingServiceProvider(m_scope);
-    if (!co_await service.hasPermission())
-        co_return;
     const QString id = recordingIdPrefix + QString::number(m_clock());
     const QString path = service.generateFilePath(id);
     _amplitudes.clear();
@@ -53,24 +61,31 @@ QCoro::Task<> RecordingSessionNotifier::startRecording() {
     disconnect(_amplitudeSubscription);
     _amplitudeSubscription = connect(&service, &RecordingService::amplitudeSampled, this,
                                      [this](double dbfs) { _amplitudes.append(dbfs); });
+    disconnect(m_interruptionSubscription);
+    m_interruptionSubscription = connect(&service, &RecordingService::interrupted, this,
+                                         &RecordingSessionNotifier::onInterrupted);
     setState(RecordingSessionState(RecordingSessionStatus::recording, 0us, path));
     _startTimer();
 }
 
+// The file's length in whole tenths of a second: a late or missed tick shows the time later,
+// never shorter.
+std::chrono::microseconds RecordingSessionNotifier::recordedSoFar() const {
+    const std::chrono::microseconds recorded = recordingServiceProvider(m_scope).recorded();
+    return std::min<std::chrono::microseconds>(recorded - recorded % 100ms, maxRecordingDuration);
+}
+
 void RecordingSessionNotifier::_startTimer() {
     _timer = m_timers();
-    connect(_timer.get(), &PeriodicTimer::tick, this, [this] {
-        const std::chrono::microseconds next = m_state.elapsed() + 100ms;
-        setState(m_state.copyWith(std::nullopt,
-                                  std::min<std::chrono::microseconds>(next, maxRecordingDuration)));
-    });
+    connect(_timer.get(), &PeriodicTimer::tick, this,
+            [this] { setState(m_state.copyWith(std::nullopt, recordedSoFar())); });
     _timer->start(100ms);
 }
 
 QCoro::Task<> RecordingSessionNotifier::pauseRecording() {
     co_await recordingServiceProvider(m_scope).pauseRecording();
     _timer.reset();
-    setState(m_state.copyWith(RecordingSessionStatus::paused));
+    setState(m_state.copyWith(RecordingSessionStatus::paused, recordedSoFar()));
 }
 
 QCoro::Task<> RecordingSessionNotifier::resumeRecording() {
@@ -81,8 +96,9 @@ QCoro::Task<> RecordingSessionNotifier::resumeRecording() {
 
 QCoro::Task<RecordingResult> RecordingSessionNotifier::stopRecording() {
     cancelTimerAndSubscription();
-    const std::optional<QString> path = co_await recordingServiceProvider(m_scope).stopRecording();
-    const std::chrono::microseconds duration = m_state.elapsed();
+    RecordingService& service = recordingServiceProvider(m_scope);
+    const std::optional<QString> path = co_await service.stopRecording();
+    const std::chrono::microseconds duration = service.recorded();
     const double gain = RecordingService::computeGain(_amplitudes);
     _amplitudes.clear();
     setState({});

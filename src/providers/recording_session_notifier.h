@@ -24,8 +24,9 @@ struct RecordingResult {
     double volumeGain = 1.0;
 };
 
-// The one recording in progress: drives the recording service, counts the elapsed time in
-// 100 ms ticks up to the maximum length and collects the input levels for the gain.
+// The one recording in progress: drives the recording service, shows the recorded length every
+// 100 ms up to the maximum length and collects the input levels for the gain. A stopped
+// recording's duration is its file's length.
 class RecordingSessionNotifier : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -55,11 +56,16 @@ public:
 
 signals:
     void stateChanged();
+    // The recording cannot go on; the elapsed time has stopped. stopRecording() keeps what was
+    // captured, when the recorder could keep it.
+    void interrupted();
 
 private:
     void setState(RecordingSessionState state);
     void _startTimer();
+    std::chrono::microseconds recordedSoFar() const;
     void cancelTimerAndSubscription();
+    void onInterrupted();
 
     StateScope& m_scope;
     PeriodicTimer::Factory m_timers;
@@ -67,6 +73,7 @@ private:
     RecordingSessionState m_state;
     std::unique_ptr<PeriodicTimer> _timer;
     QMetaObject::Connection _amplitudeSubscription;
+    QMetaObject::Connection m_interruptionSubscription;
     QList<double> _amplitudes;
 };
 

@@ -3,6 +3,7 @@
 #include "app/root_providers.h"
 #include "app/state_scope.h"
 #include "constants/recording_constants.h"
+#include "models/stored_recordings.h"
 #include "platform/app_log.h"
 #include "platform/preferences_store.h"
 #include "providers/recording_provider.h"
@@ -11,8 +12,6 @@
 #include "services/recording_service.h"
 
 #include <QJSEngine>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QPointer>
 
 namespace {
@@ -21,27 +20,15 @@ const QString kSource = QStringLiteral("RecordingsNotifier");
 const QString kKey = QStringLiteral("custom_recordings");
 const QString kDefaultNameStem = QStringLiteral("Înregistrare");
 
-QList<CustomRecording> decode(const QString& text) {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError)
-        throw RecordingFormatError(error.errorString().toStdString());
-    if (!document.isArray())
-        throw RecordingFormatError("The stored recordings are not a JSON array");
-    QList<CustomRecording> recordings;
-    for (const QJsonValue& element : document.array()) {
-        if (!element.isObject())
-            throw RecordingFormatError("A stored recording is not a JSON object");
-        recordings.append(CustomRecording::fromJson(element.toObject()));
-    }
-    return recordings;
-}
-
-// nullopt when the stored library cannot be read.
-std::optional<QList<CustomRecording>> load(StateScope& scope) {
+// What could be read of the stored library: nullopt when none of it could.
+std::optional<StoredRecordings> load(StateScope& scope) {
     try {
         const std::optional<QString> text = sharedPreferencesProvider(scope).getString(kKey);
-        return text ? decode(*text) : QList<CustomRecording>();
+        const StoredRecordings stored =
+            StoredRecordings::decode(text.value_or(QStringLiteral("[]")));
+        for (const QString& problem : stored.unreadable())
+            AppLog::error(kSource, QStringLiteral("Skipped an unreadable recording"), problem);
+        return stored;
     } catch (const std::exception& e) {
         AppLog::error(kSource, QStringLiteral("Failed to load recordings"),
                       QString::fromUtf8(e.what()));
@@ -83,11 +70,13 @@ std::optional<qint64> parseInteger(QStringView text) {
 RecordingsNotifier::RecordingsNotifier(StateScope& scope, QObject* parent)
     : QObject(parent)
     , m_scope(scope) {
-    const std::optional<QList<CustomRecording>> stored = load(scope);
-    m_state = stored.value_or(QList<CustomRecording>());
+    const std::optional<StoredRecordings> stored = load(scope);
+    m_storedTextUnreadable = !stored || !stored->unreadable().isEmpty();
+    if (stored)
+        m_state = stored->recordings();
     // Files of a recording the process never finished; only a readable library tells which
     // files are still wanted.
-    if (stored) {
+    if (!m_storedTextUnreadable) {
         QStringList paths;
         for (const CustomRecording& recording : m_state)
             paths << recording.filePath();
@@ -174,19 +163,22 @@ QString RecordingsNotifier::nextDefaultName() const {
     return kDefaultNameStem + QLatin1Char(' ') + QString::number(static_cast<quint64>(highest) + 1);
 }
 
+// What could not be read is kept aside before the first write replaces it; until that
+// succeeds, nothing is written.
 void RecordingsNotifier::_persist() {
-    QJsonArray array;
-    for (const CustomRecording& recording : m_state)
-        array.append(recording.toJson());
-    const QString text = QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
-    [](PreferencesStore& store, QString value) -> QCoro::Task<> {
+    [](QPointer<RecordingsNotifier> self, PreferencesStore& store, QString value) -> QCoro::Task<> {
         try {
+            if (self && self->m_storedTextUnreadable) {
+                co_await store.keepAside(kKey);
+                if (self)
+                    self->m_storedTextUnreadable = false;
+            }
             co_await store.setString(kKey, value);
         } catch (const std::exception& e) {
             AppLog::error(kSource, QStringLiteral("Failed to persist recordings"),
                           QString::fromUtf8(e.what()));
         }
-    }(sharedPreferencesProvider(m_scope), text);
+    }(this, sharedPreferencesProvider(m_scope), StoredRecordings::encode(m_state));
 }
 
 RecordingsNotifier& recordingsProvider(StateScope& scope) {

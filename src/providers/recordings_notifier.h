@@ -14,7 +14,8 @@ class QJSEngine;
 class QQmlEngine;
 class StateScope;
 
-// The user's saved recordings, in order of addition, persisted as a JSON array.
+// The user's saved recordings, in order of addition, persisted as a JSON array. An entry that
+// cannot be read is skipped and logged; the stored text is kept aside before it is rewritten.
 class RecordingsNotifier : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -45,6 +46,8 @@ private:
 
     StateScope& m_scope;
     QList<CustomRecording> m_state;
+    // The stored text holds entries that could not be read and is not yet kept aside.
+    bool m_storedTextUnreadable = false;
 };
 
 RecordingsNotifier& recordingsProvider(StateScope& scope);

@@ -68,12 +68,20 @@ RecordingService::RecordingService(std::shared_ptr<AudioRecorder> recorder,
     , _directories(std::move(directories)) {
     connect(_recorder.get(), &AudioRecorder::amplitudeSampled, this,
             &RecordingService::amplitudeSampled);
+    connect(_recorder.get(), &AudioRecorder::interrupted, this, [this](const QString& reason) {
+        AppLog::error(kSource, QStringLiteral("Recording interrupted"), reason);
+        emit interrupted();
+    });
 }
 
 RecordingService::~RecordingService() = default;
 
-QCoro::Task<bool> RecordingService::hasPermission() {
-    co_return co_await _recorder->hasPermission();
+QCoro::Task<MicrophoneAccess> RecordingService::microphoneAccess() {
+    co_return co_await _recorder->microphoneAccess();
+}
+
+std::chrono::microseconds RecordingService::recorded() const {
+    return _recorder->recorded();
 }
 
 QString RecordingService::_getRecordingsDir() const {
@@ -91,8 +99,6 @@ QString RecordingService::generateFilePath(const QString& id) {
 
 QCoro::Task<> RecordingService::startRecording(QString path) {
     try {
-        if (!co_await _recorder->hasPermission())
-            co_return;
         co_await _recorder->start(path);
         AppLog::info(kSource, QStringLiteral("Recording started: ") + path);
     } catch (const std::exception& e) {

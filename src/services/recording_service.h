@@ -6,11 +6,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
 class AppDirectories;
 class AudioRecorder;
+enum class MicrophoneAccess;
 
 // The application's only access to the microphone: recording files under the documents
 // directory, one fixed recorder configuration, the playback gain from the input levels.
@@ -21,11 +23,15 @@ public:
                      std::shared_ptr<AppDirectories> directories, QObject* parent = nullptr);
     ~RecordingService() override;
 
-    QCoro::Task<bool> hasPermission();
+    // Asks the recorder once; callers ask once per recording dialog, before the first start, so
+    // that the start itself waits for nothing but the microphone.
+    QCoro::Task<MicrophoneAccess> microphoneAccess();
     // Throws PlatformError for an id that is not "recording_" and digits, or when the
     // recordings directory cannot be made.
     QString generateFilePath(const QString& id);
     QCoro::Task<> startRecording(QString path);
+    // Length of the audio in the file being recorded, or in the last one finished.
+    std::chrono::microseconds recorded() const;
     QCoro::Task<> pauseRecording();
     QCoro::Task<> resumeRecording();
     QCoro::Task<std::optional<QString>> stopRecording();
@@ -47,6 +53,9 @@ public:
 signals:
     // The recorder's input level in dBFS, every 200 ms while recording.
     void amplitudeSampled(double dbfs);
+    // Recording cannot go on (the microphone went away, or the recorder failed); logged here.
+    // stopRecording() then finishes the file with what was captured, or fails when it is lost.
+    void interrupted();
 
 private:
     QString _getRecordingsDir() const;

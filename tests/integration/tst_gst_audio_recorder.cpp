@@ -6,6 +6,7 @@
 #include "services/recording_service.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,6 +15,8 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <cmath>
 
 #include <unistd.h>
 
@@ -60,7 +63,7 @@ private slots:
         QFETCH(double, maxGain);
         FakeAppDirectories dirs;
         auto recorder = std::make_shared<GstAudioRecorder>(testSource(volume));
-        QVERIFY(awaitTask(recorder->hasPermission()));
+        QCOMPARE(awaitTask(recorder->microphoneAccess()), MicrophoneAccess::granted);
         const QString path = dirs.documentsDirectory() + "/recording_1.m4a";
         QList<double> levels;
         connect(recorder.get(), &AudioRecorder::amplitudeSampled, this,
@@ -90,6 +93,32 @@ private slots:
         QCOMPARE(stream["channels"].toInt(), 1);
         const double seconds = info["format"].toObject()["duration"].toString().toDouble();
         QVERIFY2(seconds > 2.7 && seconds < 3.5, qPrintable(QString::number(seconds)));
+        // The length the recorder counted is the file's, pause included.
+        const double recorded = double(recorder->recorded().count()) / 1e6;
+        QVERIFY2(std::abs(recorded - seconds) < 0.1,
+                 qPrintable(
+                     QStringLiteral("%1 s counted, %2 s in the file").arg(recorded).arg(seconds)));
+    }
+
+    // A cancel while a stop finishes the file stops a second time; that second stop must neither
+    // wait for an end-of-stream of its own nor leave a failure that fails the next start.
+    void secondStopWaitsForTheFirstAndTheNextStartWorks() {
+        FakeAppDirectories dirs;
+        GstAudioRecorder recorder(testSource(0.3));
+        const QString path = dirs.documentsDirectory() + "/recording_10.m4a";
+        awaitTask(recorder.start(path));
+        QTest::qWait(500);
+        QElapsedTimer clock;
+        clock.start();
+        QCoro::Task<std::optional<QString>> first = recorder.stop();
+        QCOMPARE(awaitTask(recorder.stop()), std::optional<QString>());
+        QCOMPARE(awaitTask(std::move(first)), std::optional<QString>(path));
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+
+        const QString next = dirs.documentsDirectory() + "/recording_11.m4a";
+        awaitTask(recorder.start(next));
+        QTest::qWait(300);
+        QCOMPARE(awaitTask(recorder.stop()), std::optional<QString>(next));
     }
 
     void stopFromPauseFinishesTheFile() {
@@ -195,7 +224,7 @@ private slots:
     void missingSourceIsNoPermissionAndFailsToStart() {
         FakeAppDirectories dirs;
         GstAudioRecorder recorder(QStringLiteral("nosuchcapturesource"));
-        QVERIFY(!awaitTask(recorder.hasPermission()));
+        QCOMPARE(awaitTask(recorder.microphoneAccess()), MicrophoneAccess::noDevice);
         const QString path = dirs.documentsDirectory() + "/recording_8.m4a";
         QVERIFY_THROWS_EXCEPTION(PlatformError, awaitTask(recorder.start(path)));
         QVERIFY(!QFile::exists(path));

@@ -19,6 +19,8 @@
 #include <iostream>
 #include <limits>
 
+#include <unistd.h>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -207,6 +209,46 @@ private slots:
         for (const QString& name : aside)
             contents.insert(readAll(m_dir->filePath(name)));
         QCOMPARE(contents, (QSet<QByteArray>{"first [", "second ["}));
+    }
+
+    // A value kept aside twice gets two files; later writes touch neither, nor the key's value.
+    void keptAsideValueSurvivesLaterWrites() {
+        const QString text = QStringLiteral("[{\"volumeGain\":1e309}, ăîșț]");
+        {
+            JsonPreferencesStore store(m_path);
+            awaitTask(store.setString("custom_recordings", text));
+            awaitTask(store.setInt("repetitions", 3));
+        }
+        JsonPreferencesStore store(m_path);
+        awaitTask(store.keepAside("custom_recordings"));
+        awaitTask(store.keepAside("custom_recordings"));
+        awaitTask(store.keepAside("repetitions"));
+        awaitTask(store.keepAside("absent"));
+        awaitTask(store.setString("custom_recordings", "[]"));
+
+        QDir dir(m_dir->path());
+        const QStringList texts =
+            dir.entryList({"preferences.json.custom_recordings.unreadable-*"}, QDir::Files);
+        QCOMPARE(texts.size(), 2);
+        for (const QString& name : texts)
+            QCOMPARE(QString::fromUtf8(readAll(dir.filePath(name))), text);
+        const QStringList numbers =
+            dir.entryList({"preferences.json.repetitions.unreadable-*"}, QDir::Files);
+        QCOMPARE(numbers.size(), 1);
+        QCOMPARE(fileObject(dir.filePath(numbers[0])), (QJsonObject{{"repetitions", 3}}));
+        QCOMPARE(dir.entryList({"*absent*"}, QDir::Files), QStringList());
+        QCOMPARE(store.getString("custom_recordings"), std::optional<QString>("[]"));
+    }
+
+    void keepAsideIntoAnUnwritableDirectoryThrows() {
+        if (geteuid() == 0)
+            QSKIP("permissions do not bind root");
+        JsonPreferencesStore store(m_path);
+        awaitTask(store.setString("custom_recordings", "[1]"));
+        QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner));
+        QVERIFY_THROWS_EXCEPTION(PlatformError, awaitTask(store.keepAside("custom_recordings")));
+        QFile::setPermissions(m_dir->path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     void missingDirectoryIsCreatedOnFirstWrite() {

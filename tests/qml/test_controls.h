@@ -48,12 +48,32 @@ public:
     Q_INVOKABLE QStringList playerSources() const { return m_player.sources(); }
     Q_INVOKABLE void setReduceMotion(bool reduce) { m_desktop.set(m_desktop.dark, !reduce); }
 
+    // Each tick comes after another 100 ms of captured audio.
     Q_INVOKABLE void fireTicks(int count) {
-        for (int i = 0; i < count && m_timers.current(); ++i)
+        using namespace std::chrono_literals;
+        for (int i = 0; i < count && m_timers.current(); ++i) {
+            m_recorder.capture(100ms);
             m_timers.current()->fire();
+        }
     }
-    Q_INVOKABLE void setPermission(bool granted) { m_recorder.setPermission(granted); }
+    Q_INVOKABLE int permissionChecks() const { return m_recorder.permissionChecks(); }
+    // "granted", "refused" or "noDevice", as the next dialog will find it.
+    Q_INVOKABLE void setAccess(const QString& access) {
+        m_recorder.setAccess(access == "refused"    ? MicrophoneAccess::refused
+                             : access == "noDevice" ? MicrophoneAccess::noDevice
+                                                    : MicrophoneAccess::granted);
+    }
+    // The microphone goes away mid-recording; with lost, the recorder cannot keep the file.
+    Q_INVOKABLE void interrupt(bool lost) {
+        m_recorder.setFailing(FakeAudioRecorder::Operation::stop, lost);
+        m_recorder.interrupt(QStringLiteral("The device went away"));
+    }
+    Q_INVOKABLE void setStopFails(bool fail) {
+        m_recorder.setFailing(FakeAudioRecorder::Operation::stop, fail);
+    }
     Q_INVOKABLE void setStopGate(bool gated) { m_recorder.setStopGate(gated); }
+    Q_INVOKABLE void setAccessGate(bool gated) { m_recorder.setAccessGate(gated); }
+    Q_INVOKABLE void openAccessGate() { m_recorder.openAccessGate(); }
     Q_INVOKABLE void openStopGate() { m_recorder.openStopGate(); }
     Q_INVOKABLE QStringList recorderCalls() const { return m_recorder.calls(); }
     Q_INVOKABLE bool fileExists(const QString& path) const { return QFile::exists(path); }

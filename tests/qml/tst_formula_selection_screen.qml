@@ -18,6 +18,11 @@ TestCase {
     }
 
     Component {
+        id: shortScreenComponent
+        FormulaSelectionScreen { width: 450; height: 500 }
+    }
+
+    Component {
         id: stackComponent
         StackView {
             width: 450
@@ -111,6 +116,8 @@ TestCase {
             { tag: "no formula, accessible press", target: "option_none", accessible: true, chosen: "" },
             { tag: "recording, tap", target: "recording", accessible: false, chosen: "recording" },
             { tag: "recording, accessible press", target: "recording", accessible: true, chosen: "recording" },
+            { tag: "formula, accessible toggle", target: "option_formula2", toggle: true, chosen: "formula2" },
+            { tag: "recording, accessible toggle", target: "recording", toggle: true, chosen: "recording" },
             { tag: "back arrow, tap", target: "backButton", accessible: false, chosen: "formula3" },
             { tag: "back arrow, accessible press", target: "backButton", accessible: true, chosen: "formula3" },
         ]
@@ -128,7 +135,9 @@ TestCase {
         var name = data.target === "recording" ? "recording_" + recordingId : data.target
         var target = findChild(screen, name)
         verify(target, name)
-        if (data.accessible)
+        if (data.toggle)
+            target.Accessible.toggleAction()
+        else if (data.accessible)
             target.Accessible.pressAction()
         else
             mouseClick(target)
@@ -159,5 +168,32 @@ TestCase {
         tryVerify(() => findChild(screen.Overlay.overlay, "readyView") !== null)
         keyClick(Qt.Key_Escape)
         tryVerify(() => findChild(screen.Overlay.overlay, "readyView") === null)
+    }
+
+    // In a short window the gender row lies below the fold, where a screen reader does not show
+    // it: the focus brings it into view, and Space or a screen reader's Toggle switch it.
+    function test_f_gender_row_answers_the_keyboard_and_a_screen_reader() {
+        var screen = createTemporaryObject(shortScreenComponent, testCase)
+        var model = createTemporaryQmlObject("import Velamor; FormulaSelectionModel {}", testCase)
+        model.chooseGender(true)
+        var row = findChild(screen, "genderRow")
+        function inView() {
+            var top = row.mapToItem(screen, 0, 0).y
+            return top >= 0 && top + row.height <= screen.height
+        }
+        verify(!inView())
+        row.forceActiveFocus()
+        tryVerify(inView)
+        verify(row.Accessible.checked)
+        keyClick(Qt.Key_Space)
+        verify(!model.isMale)
+        verify(!row.Accessible.checked)
+        // The women's list is longer and pushes the row down; it stays in view.
+        tryVerify(inView)
+        row.Accessible.toggleAction()
+        verify(model.isMale)
+        row.Accessible.pressAction()
+        verify(!model.isMale)
+        model.chooseGender(true)
     }
 }

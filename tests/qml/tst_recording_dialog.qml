@@ -38,26 +38,105 @@ TestCase {
     }
 
     function cleanup() {
-        TestControls.setPermission(true)
+        TestControls.setAccess("granted")
         TestControls.setStopGate(false)
+        TestControls.setStopFails(false)
+        TestControls.setAccessGate(false)
     }
 
-    function test_refused_permission_shows_the_permission_view() {
+    function texts(item) {
+        var found = []
+        if (item.text !== undefined && item.visible)
+            found.push(item.text)
+        for (var i = 0; i < item.children.length; ++i)
+            found = found.concat(texts(item.children[i]))
+        return found
+    }
+
+    function test_permission_view_says_what_is_missing_data() {
+        return [
+            { tag: "access refused", access: "refused", title: "Acces la microfon refuzat",
+              hint: "Permite accesul la microfon din setările sistemului pentru a înregistra formule." },
+            { tag: "no microphone", access: "noDevice", title: "Nu a fost găsit niciun microfon.",
+              hint: "Conectează un microfon pentru a înregistra formule." },
+        ]
+    }
+
+    function test_permission_view_says_what_is_missing(data) {
+        TestControls.setAccess(data.access)
         var dialog = openDialog()
-        TestControls.setPermission(false)
         mouseClick(part(dialog, "startButton"))
         tryCompare(dialog.controller, "view", "permission")
-        verify(part(dialog, "permissionView").visible)
+        var shown = texts(part(dialog, "permissionView"))
+        verify(shown.indexOf(data.title) >= 0, shown)
+        verify(shown.indexOf(data.hint) >= 0, shown)
         compare(TestControls.sessionStatus(), "idle")
         mouseClick(part(dialog, "closeButton"))
         tryCompare(finishedSpy, "count", 1)
         compare(finishedSpy.signalArguments[0][0], undefined)
     }
 
+    // "Începe" tapped while the microphone is still being looked for starts once it is found.
+    function test_start_waits_for_the_answer_on_the_microphone() {
+        TestControls.setAccessGate(true)
+        var dialog = openDialog()
+        mouseClick(part(dialog, "startButton"))
+        wait(50)
+        compare(dialog.controller.view, "ready")
+        compare(TestControls.sessionStatus(), "idle")
+        TestControls.openAccessGate()
+        tryCompare(dialog.controller, "view", "recorder")
+        compare(TestControls.sessionStatus(), "recording")
+        dialog.controller.cancel()
+        tryCompare(finishedSpy, "count", 1)
+    }
+
+    // The time stops with the microphone and what was captured is offered for saving.
+    function test_interruption_keeps_what_was_recorded() {
+        var dialog = openDialog()
+        startRecording(dialog)
+        var path = TestControls.sessionFilePath()
+        TestControls.fireTicks(32)
+        TestControls.interrupt(false)
+        tryCompare(dialog.controller, "view", "naming")
+        var message = part(dialog, "messageLabel")
+        verify(message.visible)
+        compare(message.text, "Microfonul nu mai este disponibil, așa că înregistrarea s-a oprit. Ce s-a înregistrat până atunci poate fi salvat.")
+        part(dialog, "nameField").text = "Formula întreruptă"
+        // As a screen reader saves it.
+        part(dialog, "saveButton").Accessible.pressAction()
+        tryCompare(finishedSpy, "count", 1)
+        var stored = TestControls.recording(TestControls.recordingNames().length - 1)
+        compare(stored.filePath, path)
+        compare(stored.durationMs, 3200)
+        verify(TestControls.fileExists(path))
+    }
+
+    // A recorder that lost the file says so and leaves the dialog ready for the next attempt.
+    function test_interruption_that_lost_the_file_starts_over() {
+        var dialog = openDialog()
+        startRecording(dialog)
+        var path = TestControls.sessionFilePath()
+        TestControls.fireTicks(12)
+        TestControls.interrupt(true)
+        tryCompare(dialog.controller, "view", "ready")
+        compare(part(dialog, "messageLabel").text, "Înregistrarea s-a întrerupt și nu a putut fi păstrată.")
+        compare(TestControls.sessionStatus(), "idle")
+        tryVerify(function () { return !TestControls.fileExists(path) })
+        TestControls.setStopFails(false)
+        startRecording(dialog)
+        verify(!part(dialog, "messageLabel").visible)
+        dialog.controller.cancel()
+        tryCompare(finishedSpy, "count", 1)
+    }
+
     function test_recorder_view_times_and_stop_button() {
+        var checks = TestControls.permissionChecks()
         var dialog = openDialog()
         verify(part(dialog, "readyView").visible)
         startRecording(dialog)
+        // Asked once, when the dialog opened, and not again on the way to the microphone.
+        compare(TestControls.permissionChecks(), checks + 1)
         compare(part(dialog, "elapsedLabel").text, "0:00")
         compare(part(dialog, "remainingLabel").text, "Maxim 1:00 rămas")
         verify(part(dialog, "recordingStatus").visible)

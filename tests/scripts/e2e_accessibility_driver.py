@@ -6,10 +6,15 @@ Usage: e2e_accessibility_driver.py <preferences.json> <second-instance command..
 """
 
 import json
+import math
+import os
 import re
+import struct
 import subprocess
 import sys
+import tempfile
 import time
+import wave
 
 import pyatspi
 from gi.repository import Atspi, Gio, GLib
@@ -25,6 +30,12 @@ PAUSE = "Pauză"
 RESUME = "Continuă"
 NO_FORMULA = "Fără formulă, Doar muzica de binecuvântare"
 COMPLETE = "Sesiune completă. 2 repetări de 45s finalizate."
+FORMULA_TILE = "FORMULĂ SPECIALĂ: +. Apasă pentru a schimba."
+NEW_RECORDING = "Adaugă înregistrare nouă"
+RECORDING_NAME = "Înregistrare 1"
+# What the user says into the microphone: a tone long enough to cover the whole recording.
+VOICE_SECONDS = 20
+RECORD_SECONDS = 3
 
 
 class Failure(Exception):
@@ -61,6 +72,26 @@ def nodes(root):
         except GLib.GError:
             # A node that went away while we walked the tree.
             continue
+
+
+def all_nodes(root):
+    """Every node under root, on screen or not: what a screen reader's structural navigation
+    can reach."""
+    stack = [root]
+    while stack:
+        node = stack.pop()
+        if node is None:
+            continue
+        try:
+            yield node
+            stack.extend(reversed([node.getChildAtIndex(i) for i in range(node.childCount)]))
+        except GLib.GError:
+            continue
+
+
+def showing(node):
+    states = node.getState()
+    return states.contains(pyatspi.STATE_VISIBLE) and states.contains(pyatspi.STATE_SHOWING)
 
 
 def labels():
@@ -230,6 +261,106 @@ def configure():
         raise Failure("the gong row is labelled on but not reported as checked")
 
 
+def write_voice(path):
+    """A tone the null sink plays while the user records; its monitor is the microphone."""
+    rate = 44100
+    with wave.open(path, "wb") as out:
+        out.setnchannels(1)
+        out.setsampwidth(2)
+        out.setframerate(rate)
+        out.writeframes(b"".join(
+            struct.pack("<h", int(8000 * math.sin(2 * math.pi * 330 * i / rate)))
+            for i in range(rate * VOICE_SECONDS)))
+
+
+def probe(path):
+    out = subprocess.run(["ffprobe", "-v", "error", "-show_entries",
+                          "stream=codec_name,profile,sample_rate,channels:format=duration",
+                          "-of", "json", path], capture_output=True, text=True, check=True)
+    info = json.loads(out.stdout)
+    return info["streams"][0], float(info["format"]["duration"])
+
+
+def stored_recordings(preferences):
+    with open(preferences, encoding="utf-8") as f:
+        return json.loads(json.load(f).get("custom_recordings", "[]"))
+
+
+def focus_into_view(name):
+    """Moves the focus to a control that may be scrolled out of view, as a screen reader's
+    structural navigation does, and waits until it is on screen."""
+    node = next((n for n in all_nodes(application()) if n.name == name), None)
+    if node is None:
+        raise Failure(f"{name!r} is nowhere in the accessibility tree")
+    actions = node.queryAction()
+    names = [actions.getName(i) for i in range(actions.nActions)]
+    if "SetFocus" not in names or not actions.doAction(names.index("SetFocus")):
+        raise Failure(f"{name!r} does not take the focus; it offers {names}")
+    return wait_for_name(name)
+
+
+def check_gender_toggle():
+    """The gender toggle at the foot of the formula screen answers Toggle and says its state."""
+    for before, after in (("Bărbat", "Femeie"), ("Femeie", "Bărbat")):
+        name = f"Sunt: {before}. Apasă pentru a comuta."
+        node = focus_into_view(name)
+        if not showing(node):
+            raise Failure(f"{name!r} is on screen but not reported visible and showing")
+        if node.getState().contains(pyatspi.STATE_CHECKED) != (before == "Bărbat"):
+            raise Failure(f"{name!r} reports the wrong checked state")
+        act(name, action="Toggle")
+        wait_for_name(f"Sunt: {after}. Apasă pentru a comuta.")
+
+
+def record_formula(preferences):
+    """Records a formula from the null sink's monitor, saves it, checks what was stored and
+    chooses it for the session."""
+    act(FORMULA_TILE)
+    check_gender_toggle()
+    act(NEW_RECORDING)
+    wait_for_name("Înregistrare nouă")
+    with tempfile.TemporaryDirectory() as scratch:
+        voice = os.path.join(scratch, "voice.wav")
+        write_voice(voice)
+        speaker = subprocess.Popen(["paplay", voice])
+        try:
+            act("Începe")
+            wait_for_name("Se înregistrează...")
+            wait_for_name(f"0:0{RECORD_SECONDS}", timeout=RECORD_SECONDS + UI_TIMEOUT)
+            act("Oprește")
+            wait_for_name("Denumește înregistrarea")
+        finally:
+            speaker.terminate()
+            speaker.wait()
+    act("Salvează")
+    wait_gone("Denumește înregistrarea")
+    row = wait_for("the new recording's row",
+                   lambda n: n.startswith(RECORDING_NAME + ", 0:0"))
+    log(f"recording listed: {row.name}")
+
+    recordings = stored_recordings(preferences)
+    if [r["name"] for r in recordings] != [RECORDING_NAME]:
+        raise Failure(f"the library holds {recordings}, expected one {RECORDING_NAME!r}")
+    recording = recordings[0]
+    stream, seconds = probe(recording["filePath"])
+    expected = {"codec_name": "aac", "profile": "LC", "sample_rate": "44100", "channels": 1}
+    got = {k: stream.get(k) for k in expected}
+    if got != expected:
+        raise Failure(f"the recording is {got}, expected {expected}")
+    stored = recording["durationMs"] / 1000
+    if abs(stored - seconds) > 0.1:
+        raise Failure(f"the recording lasts {seconds:.3f}s but {stored:.3f}s were stored")
+    if not RECORD_SECONDS <= seconds < RECORD_SECONDS + 2:
+        raise Failure(f"the recording lasts {seconds:.3f}s after {RECORD_SECONDS}s on screen")
+    shown = f"{RECORDING_NAME}, 0:{int(seconds):02d}"
+    if row.name != shown:
+        raise Failure(f"the row reads {row.name!r}, expected {shown!r}")
+
+    act(row.name)
+    wait_for_name(f"FORMULĂ SPECIALĂ: {RECORDING_NAME}. Apasă pentru a schimba.")
+    return recording["id"]
+
+
 def second_instance_exits(command):
     log("starting a second instance")
     try:
@@ -247,6 +378,7 @@ def run_session():
     act(START)
     wait_for_name(SESSION_HEADING)
     wait_for_name("Repetarea curentă 1 din 2")
+    wait_for_name(f"Se redă înregistrarea: {RECORDING_NAME}")
     _, total = elapsed_seconds()
     if total != "0:45":
         raise Failure(f"the music cycle lasts {total}, expected 0:45")
@@ -276,7 +408,7 @@ def run_session():
             raise Failure(f"{name!r} is still offered after the session completed")
 
 
-def check_preferences(path):
+def check_preferences(path, formula_id):
     with open(path, encoding="utf-8") as f:
         stored = json.load(f)
     expected = {
@@ -291,8 +423,8 @@ def check_preferences(path):
     wrong = {k: stored.get(k) for k, v in expected.items() if stored.get(k) != v}
     if wrong:
         raise Failure(f"preferences hold {wrong}, expected {expected}")
-    if "formula_id" in stored:
-        raise Failure(f"no formula was chosen, yet formula_id is {stored['formula_id']!r}")
+    if stored.get("formula_id") != formula_id:
+        raise Failure(f"formula_id is {stored.get('formula_id')!r}, expected {formula_id!r}")
 
 
 def main():
@@ -306,8 +438,9 @@ def main():
             time.sleep(0.2)
         configure()
         second_instance_exits(second_instance)
+        formula_id = record_formula(preferences)
         run_session()
-        check_preferences(preferences)
+        check_preferences(preferences, formula_id)
     except Failure as e:
         log(f"FAIL: {e}")
         return 1

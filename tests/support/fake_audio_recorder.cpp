@@ -21,8 +21,11 @@ void FakeAudioRecorder::setFailing(Operation operation, bool fail) {
         m_failing.remove(operation);
 }
 
-QCoro::Task<bool> FakeAudioRecorder::hasPermission() {
-    co_return m_permission;
+QCoro::Task<MicrophoneAccess> FakeAudioRecorder::microphoneAccess() {
+    ++m_permissionChecks;
+    if (m_accessGated)
+        co_await qCoro(this, &FakeAudioRecorder::accessGateOpened);
+    co_return m_access;
 }
 
 QCoro::Task<> FakeAudioRecorder::start(QString path) {
@@ -33,6 +36,7 @@ QCoro::Task<> FakeAudioRecorder::start(QString path) {
         throw PlatformError(file.errorString());
     file.write("fake audio");
     m_path = path;
+    m_recorded = {};
     co_return;
 }
 

@@ -53,6 +53,14 @@ QCoro::Task<> FakePreferencesStore::remove(const QString& key) {
     return write(key, {});
 }
 
+QCoro::Task<> FakePreferencesStore::keepAside(const QString& key) {
+    if (m_writesFail || (!m_failingKey.isNull() && key == m_failingKey))
+        throw PlatformError(QStringLiteral("Simulated failure keeping \"%1\" aside").arg(key));
+    if (m_values.contains(key))
+        m_keptAside.append(m_values.value(key));
+    co_return;
+}
+
 // An invalid value removes the key.
 QCoro::Task<> FakePreferencesStore::write(QString key, QVariant value) {
     ++m_writeAttempts;

@@ -23,6 +23,8 @@ public:
     QCoro::Task<> setInt(const QString& key, qint64 value) override;
     QCoro::Task<> setString(const QString& key, const QString& value) override;
     QCoro::Task<> remove(const QString& key) override;
+    // Fails as a write of that key would.
+    QCoro::Task<> keepAside(const QString& key) override;
 
     const QVariantMap& values() const { return m_values; }
     QVariant value(const QString& key) const { return m_values.value(key); }
@@ -34,6 +36,8 @@ public:
     int writeAttempts() const { return m_writeAttempts; }
     // Keys of those writes and removals, in the order they were asked for.
     const QStringList& writtenKeys() const { return m_writtenKeys; }
+    // The values kept aside so far, oldest first.
+    const QVariantList& keptAside() const { return m_keptAside; }
 
 private:
     QCoro::Task<> write(QString key, QVariant value);
@@ -43,4 +47,5 @@ private:
     int m_writeAttempts = 0;
     QString m_failingKey;
     QStringList m_writtenKeys;
+    QVariantList m_keptAside;
 };

@@ -99,7 +99,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(PlatformError, service->generateFilePath(id));
     }
 
-    void startLogsAndStartsWhenPermitted() {
+    void startLogsAndStarts() {
         LogCapture log;
         const QString path = service->generateFilePath("recording_5");
         awaitTask(service->startRecording(path));
@@ -108,12 +108,16 @@ private slots:
         QCOMPARE(log.entries().first().source, kSource);
     }
 
-    void startWithoutPermissionDoesNothing() {
+    void interruptionIsLoggedAndPassedOn() {
+        QSignalSpy interrupted(service.get(), &RecordingService::interrupted);
         LogCapture log;
-        recorder->setPermission(false);
-        awaitTask(service->startRecording(service->generateFilePath("recording_5")));
-        QVERIFY(recorder->calls().isEmpty());
-        QVERIFY(log.entries().isEmpty());
+        recorder->interrupt("Could not read from the device");
+        QCOMPARE(interrupted.size(), 1);
+        QCOMPARE(log.entries().size(), 1);
+        QCOMPARE(log.entries().first().source, kSource);
+        QCOMPARE(log.entries().first().message, "Recording interrupted");
+        QCOMPARE(log.entries().first().error,
+                 std::optional<QString>("Could not read from the device"));
     }
 
     void failuresAreLoggedAndPassedOn_data() {

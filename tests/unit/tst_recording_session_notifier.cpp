@@ -24,9 +24,12 @@ class TstRecordingSessionNotifier : public QObject {
     qint64 now = 1700000000000;
     std::unique_ptr<RecordingSessionNotifier> notifier;
 
+    // Each tick comes after another 100 ms of captured audio.
     void fire(int ticks) {
-        for (int i = 0; i < ticks; ++i)
+        for (int i = 0; i < ticks; ++i) {
+            recorder->capture(100ms);
             timers.current()->fire();
+        }
     }
 
 private slots:
@@ -59,13 +62,11 @@ private slots:
         QCOMPARE(timers.current()->period(), 100ms);
     }
 
-    void refusedPermissionChangesNothing() {
-        recorder->setPermission(false);
-        QSignalSpy changes(notifier.get(), &RecordingSessionNotifier::stateChanged);
+    // The dialog asked before; asking again would hold up the microphone for nothing.
+    void startAsksNoPermission() {
         awaitTask(notifier->startRecording());
-        QCOMPARE(notifier->state(), RecordingSessionState());
-        QCOMPARE(changes.size(), 0);
-        QCOMPARE(timers.made(), 0);
+        QVERIFY(notifier->state().isRecording());
+        QCOMPARE(recorder->permissionChecks(), 0);
     }
 
     void failedStartPassesOutAndKeepsIdle() {
@@ -88,9 +89,12 @@ private slots:
         QVERIFY(notifier->state().isRecording());
     }
 
-    void pauseDropsThePartialTickAndResumeRestartsTheTicker() {
+    // The time shown is the file's length in whole tenths; the part of a tick before a pause
+    // stays in the file and in the stored duration.
+    void pauseAndResumeLoseNothing() {
         awaitTask(notifier->startRecording());
         fire(123);
+        recorder->capture(50ms);
         awaitTask(notifier->pauseRecording());
         QCOMPARE(notifier->state().elapsed(), std::chrono::microseconds(12300ms));
         QVERIFY(notifier->state().isPaused());
@@ -103,6 +107,17 @@ private slots:
         QCOMPARE(timers.current()->period(), 100ms);
         fire(1);
         QCOMPARE(notifier->state().elapsed(), std::chrono::microseconds(12400ms));
+        QCOMPARE(awaitTask(notifier->stopRecording()).duration, std::chrono::microseconds(12450ms));
+    }
+
+    // A busy event loop delays or drops ticks; the time shown catches up with the file.
+    void lateTicksShowTheWholeRecording() {
+        awaitTask(notifier->startRecording());
+        recorder->capture(1730ms);
+        timers.current()->fire();
+        QCOMPARE(notifier->state().elapsed(), std::chrono::microseconds(1700ms));
+        recorder->capture(1270ms);
+        QCOMPARE(awaitTask(notifier->stopRecording()).duration, std::chrono::microseconds(3s));
     }
 
     void failedPauseKeepsTicking() {
@@ -127,6 +142,24 @@ private slots:
         QCOMPARE(notifier->state(), RecordingSessionState());
         QVERIFY(QFile::exists(path));
         QVERIFY(timers.current() == nullptr);
+    }
+
+    // The time shown stops with the microphone; what was captured stays the recording's.
+    void interruptionStopsTheTimeAndKeepsTheRecording() {
+        awaitTask(notifier->startRecording());
+        fire(20);
+        recorder->capture(70ms);
+        QSignalSpy interrupted(notifier.get(), &RecordingSessionNotifier::interrupted);
+        recorder->interrupt("The device went away");
+        QCOMPARE(interrupted.size(), 1);
+        QVERIFY(timers.current() == nullptr);
+        QCOMPARE(notifier->state().elapsed(), std::chrono::microseconds(2s));
+        const RecordingResult result = awaitTask(notifier->stopRecording());
+        QCOMPARE(result.duration, std::chrono::microseconds(2070ms));
+        QVERIFY(result.filePath.has_value());
+        // Once idle, a late report concerns no recording.
+        recorder->interrupt("The device went away");
+        QCOMPARE(interrupted.size(), 1);
     }
 
     void quietRecordingGetsUnitGain() {

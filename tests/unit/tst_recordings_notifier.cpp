@@ -6,6 +6,7 @@
 #include "log_capture.h"
 
 #include "app/state_scope.h"
+#include "models/stored_recordings.h"
 #include "platform/platform_registry.h"
 #include "providers/recordings_notifier.h"
 #include "providers/session_config_notifier.h"
@@ -107,11 +108,6 @@ private slots:
             << QStringList{"recording_2", "recording_1"} << false;
         QTest::newRow("object instead of array") << QVariant("{}") << QStringList() << true;
         QTest::newRow("not JSON") << QVariant("recordings!") << QStringList() << true;
-        QTest::newRow("element not an object") << QVariant("[1]") << QStringList() << true;
-        QTest::newRow("one bad element loses all")
-            << QVariant("[" + storedText({recording(1, "a")}).mid(1).chopped(1) +
-                        ",{\"id\":\"recording_2\"}]")
-            << QStringList() << true;
         QTest::newRow("stored as another type") << QVariant(true) << QStringList() << true;
     }
 
@@ -126,6 +122,82 @@ private slots:
         QCOMPARE(log.contains("RecordingsNotifier", "Failed to load recordings"), logged);
         QCOMPARE(log.entries().size(), logged ? 1 : 0);
         QCOMPARE(store->value(kKey), stored); // loading never rewrites the store
+    }
+
+    // Each entry that cannot be read is skipped with a log line of its own; the others load in
+    // order. The stored text stays as it was until the first write, which keeps it aside first.
+    void unreadableEntriesCostOnlyThemselves_data() {
+        QTest::addColumn<QString>("bad");
+        QTest::addColumn<QString>("why");
+        const QString good = storedText({recording(1, "a")}).mid(1).chopped(1);
+        const auto withGain = [&](const QString& gain) {
+            return QString(good).replace("\"volumeGain\":1", "\"volumeGain\":" + gain);
+        };
+        QTest::newRow("gain beyond double range") << withGain("1e309") << "illegal number";
+        QTest::newRow("gain as a text") << withGain("\"2\"") << "\"volumeGain\" must be a number";
+        QTest::newRow("missing id") << "{\"name\":\"x\"}"
+                                    << "\"id\" must be a text";
+        QTest::newRow("fractional duration")
+            << QString(good).replace("\"durationMs\":3000", "\"durationMs\":1500.5")
+            << "\"durationMs\" must be an integer";
+        QTest::newRow("date that is no date")
+            << QString(good).replace("2025-03-14T09:26:53.000", "yesterday")
+            << "Invalid date format: yesterday";
+        QTest::newRow("a number") << "1"
+                                  << "not a JSON object";
+        QTest::newRow("a bare word") << "recording"
+                                     << "illegal number";
+        QTest::newRow("brackets inside a name")
+            << "{\"id\":\"recording_9\",\"name\":\"],[{\",\"durationMs\":1e999}"
+            << "illegal number";
+    }
+    void unreadableEntriesCostOnlyThemselves() {
+        QFETCH(QString, bad);
+        QFETCH(QString, why);
+        const QString stored = "[" + storedText({recording(1, "a")}).mid(1).chopped(1) + "," + bad +
+                               "," + storedText({recording(3, "c")}).mid(1);
+        store->setValue(kKey, stored);
+        LogCapture log;
+        QCOMPARE(::ids(library().state()), (QStringList{"recording_1", "recording_3"}));
+        QCOMPARE(log.entries().size(), 1);
+        QCOMPARE(log.entries().first().source, "RecordingsNotifier");
+        QCOMPARE(log.entries().first().message, "Skipped an unreadable recording");
+        QVERIFY2(log.entries().first().error->startsWith("entry 2: " + why),
+                 qPrintable(*log.entries().first().error));
+        QCOMPARE(store->value(kKey), QVariant(stored));
+        QVERIFY(store->keptAside().isEmpty());
+
+        library().add(recording(4, "d"));
+        QCOMPARE(store->keptAside(), QVariantList{stored});
+        QCOMPARE(::ids(StoredRecordings::decode(store->value(kKey).toString()).recordings()),
+                 (QStringList{"recording_1", "recording_3", "recording_4"}));
+        // Once kept, later writes do not keep the library's own text aside again.
+        library().rename("recording_4", "e");
+        QCOMPARE(store->keptAside().size(), 1);
+    }
+
+    void textCutShortKeepsTheCompleteEntries() {
+        const QString full = storedText({recording(1, "a"), recording(2, "b")});
+        store->setValue(kKey, full.left(full.size() - 20));
+        LogCapture log;
+        QCOMPARE(::ids(library().state()), QStringList{"recording_1"});
+        QCOMPARE(log.messages(), QStringList{"Skipped an unreadable recording"});
+    }
+
+    // The stored text is never replaced while it could not be kept aside.
+    void failingToKeepAsideWritesNothing() {
+        store->setValue(kKey, "[1]");
+        store->setWritesFail(true);
+        LogCapture log;
+        library().add(recording(1, "a"));
+        QCOMPARE(store->value(kKey), QVariant("[1]"));
+        QCOMPARE(store->writeAttempts(), 0);
+        QCOMPARE(log.messages().last(), "Failed to persist recordings");
+
+        store->setWritesFail(false);
+        library().rename("recording_1", "b");
+        QCOMPARE(store->keptAside(), QVariantList{"[1]"});
+        QCOMPARE(store->value(kKey).toString(), storedText(library().state()));
     }
 
     // A file the recorder never finished (no MP4 index) is removed when the library loads,
