@@ -32,7 +32,7 @@ QString helpText(const QList<QCommandLineOption>& options) {
 }
 
 QString usageError(const QString& problem) {
-    return QStringLiteral("%1: %2\nÎncercați „%1 --help” pentru lista opțiunilor.\n")
+    return QStringLiteral("%1: %2\nÎncearcă „%1 --help” pentru lista opțiunilor.\n")
         .arg(kProgram, problem);
 }
 

@@ -35,7 +35,7 @@ private slots:
                              "Opțiuni:\n"
                              "  -h, --help     Afișează acest ajutor și iese.\n"
                              "  -v, --version  Afișează versiunea și iese.\n";
-        const QString hint = "\nÎncercați „velamor --help” pentru lista opțiunilor.\n";
+        const QString hint = "\nÎncearcă „velamor --help” pentru lista opțiunilor.\n";
         QTest::newRow("--help") << Arguments{"--help"} << 0 << help;
         QTest::newRow("-h") << Arguments{"-h"} << 0 << help;
         QTest::newRow("help before version") << Arguments{"--version", "-h"} << 0 << help;
