@@ -7,6 +7,8 @@
 #include <QDBusPendingReply>
 #include <QVariantMap>
 
+#include <utility>
+
 namespace {
 
 const QString logSource = QStringLiteral("DbusWakeLock");
@@ -19,6 +21,21 @@ const QString reason = QStringLiteral("Ecranul rămâne aprins în timpul sesiun
 // The portal's inhibit flag for the session going idle.
 constexpr uint portalInhibitIdle = 8;
 
+// Drops a held inhibition; nothing waits for the reply.
+void releaseGrant(QDBusConnection& bus, const std::optional<uint>& cookie,
+                  const std::optional<QDBusObjectPath>& portalHandle) {
+    if (cookie) {
+        QDBusMessage message = QDBusMessage::createMethodCall(
+            screenSaverService, screenSaverPath, screenSaverService, QStringLiteral("UnInhibit"));
+        message << *cookie;
+        bus.asyncCall(message);
+    }
+    if (portalHandle)
+        bus.asyncCall(QDBusMessage::createMethodCall(
+            portalService, portalHandle->path(), QStringLiteral("org.freedesktop.portal.Request"),
+            QStringLiteral("Close")));
+}
+
 } // namespace
 
 DbusWakeLock::DbusWakeLock(QDBusConnection bus, QObject* parent)
@@ -27,6 +44,24 @@ DbusWakeLock::DbusWakeLock(QDBusConnection bus, QObject* parent)
 
 DbusWakeLock::~DbusWakeLock() {
     release();
+    if (!m_pending)
+        return;
+    // A grant still on its way is released when it arrives, by a watcher that outlives the lock;
+    // otherwise the display would stay inhibited until the program leaves the bus.
+    QDBusPendingCallWatcher* orphan = m_pending;
+    orphan->setParent(nullptr);
+    connect(orphan, &QDBusPendingCallWatcher::finished, orphan,
+            [bus = m_bus, screenSaver = m_backend == Backend::ScreenSaver](
+                QDBusPendingCallWatcher* call) mutable {
+                call->deleteLater();
+                if (call->isError())
+                    return;
+                if (screenSaver)
+                    releaseGrant(bus, QDBusPendingReply<uint>(*call).value(), std::nullopt);
+                else
+                    releaseGrant(bus, std::nullopt,
+                                 QDBusPendingReply<QDBusObjectPath>(*call).value());
+            });
 }
 
 void DbusWakeLock::enable() {
@@ -64,8 +99,8 @@ void DbusWakeLock::requestInhibit() {
         message << QString() << portalInhibitIdle
                 << QVariantMap{{QStringLiteral("reason"), reason}};
     }
-    m_pending = true;
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message), this);
+    m_pending = watcher;
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this](QDBusPendingCallWatcher* finished) {
                 finished->deleteLater();
@@ -74,7 +109,7 @@ void DbusWakeLock::requestInhibit() {
 }
 
 void DbusWakeLock::onInhibitReply(QDBusPendingCall call) {
-    m_pending = false;
+    m_pending = nullptr;
     if (call.isError()) {
         const QString error = call.error().message();
         if (m_backend == Backend::ScreenSaver) {
@@ -94,21 +129,10 @@ void DbusWakeLock::onInhibitReply(QDBusPendingCall call) {
         release();
 }
 
-// Drops the held inhibition, if any; nothing waits for the reply.
+// Drops the held inhibition, if any.
 void DbusWakeLock::release() {
-    if (m_cookie) {
-        QDBusMessage message = QDBusMessage::createMethodCall(
-            screenSaverService, screenSaverPath, screenSaverService, QStringLiteral("UnInhibit"));
-        message << *m_cookie;
-        m_bus.asyncCall(message);
-        m_cookie.reset();
-    }
-    if (m_portalHandle) {
-        m_bus.asyncCall(QDBusMessage::createMethodCall(
-            portalService, m_portalHandle->path(), QStringLiteral("org.freedesktop.portal.Request"),
-            QStringLiteral("Close")));
-        m_portalHandle.reset();
-    }
+    releaseGrant(m_bus, std::exchange(m_cookie, std::nullopt),
+                 std::exchange(m_portalHandle, std::nullopt));
 }
 
 void DbusWakeLock::markUnavailable(const QString& error) {

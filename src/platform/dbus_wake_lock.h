@@ -9,11 +9,13 @@
 #include <optional>
 
 class QDBusPendingCall;
+class QDBusPendingCallWatcher;
 
 // Keeps the display awake through the session bus's screen saver inhibition, or the desktop
 // portal's when no screen saver service answers. Requests are asynchronous. At most one
 // inhibition is held; a release asked for while the inhibition is still being granted is carried
-// out as soon as it arrives. Without either service every request is a no-op.
+// out as soon as it arrives, also when the lock is gone by then. Without either service every
+// request is a no-op.
 class DbusWakeLock : public QObject, public WakeLock {
     Q_OBJECT
 public:
@@ -36,7 +38,7 @@ private:
     QDBusConnection m_bus;
     Backend m_backend = Backend::ScreenSaver;
     bool m_wanted = false;
-    bool m_pending = false;
+    QDBusPendingCallWatcher* m_pending = nullptr; // the grant on its way, if any
     // The screen saver hands out a cookie; the portal a request object to close.
     std::optional<uint> m_cookie;
     std::optional<QDBusObjectPath> m_portalHandle;

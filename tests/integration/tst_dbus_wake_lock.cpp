@@ -192,6 +192,21 @@ private slots:
         QTRY_VERIFY(saver.active.isEmpty());
     }
 
+    // Gone while its grant is still on the way: the grant is released when it arrives.
+    void destroyedWhileGrantIsPendingReleasesIt() {
+        FakeScreenSaver saver(*m_service);
+        registerScreenSaver(saver);
+        saver.holdReplies = true;
+        {
+            DbusWakeLock lock;
+            lock.enable();
+            QTRY_COMPARE(saver.inhibitCalls, 1);
+        }
+        saver.replyHeld();
+        QTRY_COMPARE(saver.released.size(), qsizetype(1));
+        QVERIFY(saver.active.isEmpty());
+    }
+
     void fallsBackToThePortal() {
         FakePortal portal(*m_service);
         QVERIFY(m_service->registerObject("/org/freedesktop/portal/desktop", &portal,
