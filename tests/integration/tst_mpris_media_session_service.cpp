@@ -141,6 +141,12 @@ class TstMprisMediaSessionService : public QObject {
         return built == &handler ? std::move(service) : nullptr;
     }
 
+    bool listenForChanges(ChangeRecorder& recorder) {
+        return m_client.connect(kName, kPath, "org.freedesktop.DBus.Properties",
+                                "PropertiesChanged", &recorder,
+                                SLOT(changed(QString, QVariantMap, QStringList)));
+    }
+
 private slots:
     void initTestCase() {
         QVERIFY(QDBusConnection::sessionBus().isConnected());
@@ -250,9 +256,7 @@ private slots:
         auto service = started(handler);
         QVERIFY(service);
         ChangeRecorder recorder;
-        QVERIFY(m_client.connect(kName, kPath, "org.freedesktop.DBus.Properties",
-                                 "PropertiesChanged", &recorder,
-                                 SLOT(changed(QString, QVariantMap, QStringList))));
+        QVERIFY(listenForChanges(recorder));
 
         handler.start(kAlbum, 60s);
         QTRY_VERIFY(!recorder.changes.isEmpty());
@@ -293,9 +297,7 @@ private slots:
         auto service = started(handler);
         QVERIFY(service);
         ChangeRecorder recorder;
-        QVERIFY(m_client.connect(kName, kPath, "org.freedesktop.DBus.Properties",
-                                 "PropertiesChanged", &recorder,
-                                 SLOT(changed(QString, QVariantMap, QStringList))));
+        QVERIFY(listenForChanges(recorder));
         handler.start(kAlbum, 60s);
         handler.step(false, 5s);
         handler.end(MediaProcessingState::Completed);

@@ -57,15 +57,17 @@ def application():
     return None
 
 
-def nodes(root):
-    """Every node under root that is on screen, depth first."""
+def nodes(root, showing_only=True):
+    """Every node under root, depth first: by default those on screen; with showing_only=False
+    also those off screen, which a screen reader's structural navigation can reach."""
     stack = [root]
     while stack:
         node = stack.pop()
         if node is None:
             continue
         try:
-            if node is not root and not node.getState().contains(pyatspi.STATE_SHOWING):
+            if (showing_only and node is not root
+                    and not node.getState().contains(pyatspi.STATE_SHOWING)):
                 continue
             yield node
             stack.extend(reversed([node.getChildAtIndex(i) for i in range(node.childCount)]))
@@ -75,18 +77,8 @@ def nodes(root):
 
 
 def all_nodes(root):
-    """Every node under root, on screen or not: what a screen reader's structural navigation
-    can reach."""
-    stack = [root]
-    while stack:
-        node = stack.pop()
-        if node is None:
-            continue
-        try:
-            yield node
-            stack.extend(reversed([node.getChildAtIndex(i) for i in range(node.childCount)]))
-        except GLib.GError:
-            continue
+    """Every node under root, on screen or not."""
+    return nodes(root, showing_only=False)
 
 
 def showing(node):
