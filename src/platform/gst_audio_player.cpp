@@ -46,6 +46,10 @@ constexpr GstClockTime kClockLeap = GST_SECOND;
 // looks again.
 constexpr GstClockTime kStreamStart = 50 * GST_MSECOND;
 constexpr auto kStartCheckInterval = 5ms;
+// A PulseAudio stream resumed within about 2 ms of its pause loses one to three frames
+// (measured with a bare pulsesink: 7 skips in 40 pause-resume pairs with no wait between,
+// none in 450 with 3 ms or more), so the output stays paused at least this long.
+constexpr auto kShortestPause = 10ms;
 // Playing time past a sound's length after which it is taken as stalled.
 constexpr auto kStallMargin = 2s;
 
@@ -149,7 +153,8 @@ struct GstAudioPlayer::Output {
     gulong hold = 0;
     unsigned busWatch = 0;
     std::thread feeder;
-    bool draining = false; // told its stream ends; closes once the sink has played it all
+    bool draining = false;     // told its stream ends; closes once the sink has played it all
+    QElapsedTimer pausedSince; // since the player last told it to pause
 
     std::mutex lock;
     std::condition_variable wake;
@@ -361,12 +366,9 @@ GstAudioPlayer::GstAudioPlayer(QString assetRoot, QString sinkDescription, QObje
     }
     connect(&m_timelineTimer, &QTimer::timeout, this, &GstAudioPlayer::checkTimeline);
     connect(&m_watchdog, &QTimer::timeout, this, &GstAudioPlayer::updateWatchdog);
-    m_pauseTimer.setSingleShot(true);
-    m_pauseTimer.setInterval(kStartCheckInterval);
-    connect(&m_pauseTimer, &QTimer::timeout, this, [this] {
-        if (!m_running)
-            applyOutputState();
-    });
+    m_outputStateTimer.setTimerType(Qt::PreciseTimer);
+    m_outputStateTimer.setSingleShot(true);
+    connect(&m_outputStateTimer, &QTimer::timeout, this, &GstAudioPlayer::applyOutputState);
 }
 
 GstAudioPlayer::~GstAudioPlayer() {
@@ -609,7 +611,7 @@ void GstAudioPlayer::closeOutput() {
     m_positionTimer.stop();
     m_timelineTimer.stop();
     m_watchdog.stop();
-    m_pauseTimer.stop();
+    m_outputStateTimer.stop();
     {
         std::lock_guard guard(m_output->lock);
         m_output->quit = true;
@@ -699,6 +701,13 @@ void GstAudioPlayer::applyOutputState() {
     m_output->clockPosition();
     GstElement* pipeline = m_output->pipeline;
     if (m_running) {
+        if (GST_STATE_TARGET(pipeline) == GST_STATE_PAUSED && m_output->pausedSince.isValid()) {
+            const auto paused = std::chrono::milliseconds(m_output->pausedSince.elapsed());
+            if (paused < kShortestPause) {
+                m_outputStateTimer.start(kShortestPause - paused);
+                return;
+            }
+        }
         if (GST_STATE_TARGET(pipeline) != GST_STATE_PLAYING)
             gst_element_set_state(pipeline, GST_STATE_PLAYING);
         if (m_output->hold)
@@ -715,7 +724,7 @@ void GstAudioPlayer::applyOutputState() {
     // again shortly; the first milliseconds of the sound are heard.
     const auto now = m_output->clockPosition();
     if (!now || *now < kStreamStart) {
-        m_pauseTimer.start();
+        m_outputStateTimer.start(kStartCheckInterval);
         return;
     }
     // A sink told to pause just after it was told to play may not have taken the play yet
@@ -732,6 +741,7 @@ void GstAudioPlayer::applyOutputState() {
             },
             new bool(false), [](gpointer passed) { delete static_cast<bool*>(passed); });
     gst_element_set_state(pipeline, GST_STATE_PAUSED);
+    m_output->pausedSince.start();
 }
 
 void GstAudioPlayer::settleLoad(std::optional<QString> error) {

@@ -98,8 +98,8 @@ private:
     QTimer m_timelineTimer;
     // Playing time of the current sound, against its length.
     QTimer m_watchdog;
-    // A pause that waits for a new stream to have started.
-    QTimer m_pauseTimer;
+    // A pause that waits for a new stream to have started, or a resume for the shortest pause.
+    QTimer m_outputStateTimer;
     QElapsedTimer m_runningSince;
     std::chrono::milliseconds m_playedBefore{0};
 };

@@ -10,12 +10,19 @@
 #include "recorded_session.h"
 #include "tone_file.h"
 
+#include "await_task.h"
 #include "constants/duration_preset.h"
+#include "platform/gst_audio_player.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <map>
 #include <memory>
 
@@ -53,6 +60,55 @@ const std::map<QChar, Sound>& sounds() {
 
 QString fileName(const QString& path) {
     return path.section(u'/', -1);
+}
+
+// A 16-bit stereo WAV whose samples count its frames (from 1000 up, wrapping below 31000), so a
+// skipped or repeated frame shows wherever it is heard.
+constexpr int rampLow = 1000;
+constexpr int rampSpan = 30000;
+
+bool writeCountingWav(const QString& path, int rate, qint64 frames) {
+    QByteArray data;
+    data.reserve(int(frames * 4));
+    for (qint64 i = 0; i < frames; ++i) {
+        const auto value = qint16(rampLow + i % rampSpan);
+        for (int channel = 0; channel < 2; ++channel)
+            data.append(char(value & 0xff)).append(char((value >> 8) & 0xff));
+    }
+    // Little-endian fields of the header.
+    const auto le = [](quint32 value, int bytes) {
+        QByteArray field;
+        for (int i = 0; i < bytes; ++i)
+            field.append(char((value >> (8 * i)) & 0xff));
+        return field;
+    };
+    const auto le32 = [&](quint32 value) { return le(value, 4); };
+    const auto le16 = [&](quint32 value) { return le(value, 2); };
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) &&
+           file.write("RIFF" + le32(36 + quint32(data.size())) + "WAVEfmt " + le32(16) + le16(1) +
+                      le16(2) + le32(quint32(rate)) + le32(quint32(rate) * 4) + le16(4) + le16(16) +
+                      "data" + le32(quint32(data.size())) + data) > 0;
+}
+
+// Where the count heard in the left channel jumps, as "at frame: by", ignoring silence.
+QStringList countJumps(const Pcm& heard) {
+    QStringList jumps;
+    int previous = 0; // 0: after silence
+    for (qint64 frame = 0; frame < heard.frames(); ++frame) {
+        const int value = int(std::lround(heard.samples[size_t(frame * heard.channels)] * 32768));
+        if (value < rampLow) {
+            previous = 0;
+            continue;
+        }
+        if (previous && value != previous) {
+            const int expected = rampLow + (previous - rampLow + 1) % rampSpan;
+            if (value != expected)
+                jumps << QStringLiteral("%1: %2").arg(frame).arg(value - expected);
+        }
+        previous = value;
+    }
+    return jumps;
 }
 
 // The tone heard at both ends of each sound's audible part, against its own: the transitions
@@ -156,6 +212,38 @@ private slots:
         } catch (const std::exception& e) {
             QFAIL(e.what());
         }
+    }
+
+    // A pause and a resume pressed at once (a media key and a tap together) keep every frame: the
+    // server's stream, resumed within a couple of milliseconds of its pause, used to lose one to
+    // three frames about one time in six.
+    void pauseAndResumeAtOnceKeepEveryFrame() {
+        // At the output's own rate, so the server converts nothing and every count stays whole.
+        PrivateSoundServer server(44100, 2);
+        QVERIFY2(server.isRunning(), qPrintable(server.error()));
+        const QString path = m_root.filePath(QStringLiteral("counting/ramp.wav"));
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QVERIFY(writeCountingWav(path, server.rate(), qint64(server.rate()) * 20));
+        GstAudioPlayer player(m_root.path(), server.sinkDescription());
+        QVERIFY2(server.startRecording(), qPrintable(server.error()));
+        try {
+            awaitTask(player.setFilePath(path));
+            awaitTask(player.play());
+            for (int i = 0; i < 30; ++i) {
+                QTest::qWait(QRandomGenerator::global()->bounded(150, 350));
+                awaitTask(player.pause());
+                awaitTask(player.play());
+            }
+            QTest::qWait(300);
+            awaitTask(player.stop());
+        } catch (const std::exception& e) {
+            QFAIL(e.what());
+        }
+        const std::optional<Pcm> heard = server.stopRecording();
+        QVERIFY2(heard, qPrintable(server.error()));
+        const QStringList jumps = countJumps(*heard);
+        QVERIFY2(jumps.isEmpty(), qPrintable(QStringLiteral("frames skipped or repeated at ") +
+                                             jumps.join(QStringLiteral(", "))));
     }
 
     void sessionAsHeard_data() {
