@@ -180,14 +180,37 @@ void StressRunner::done(ScheduleRun* run, int slot) {
                   .arg(m_clock.elapsed() / 1000));
     m_runs.remove(slot);
     const bool stuck = run->record().gaveUp.has_value();
+    const quint64 seed = run->schedule().seed;
     delete run;
     if (stuck || !m_options.pulse)
         m_rigs[slot].reset();
+    if (m_options.pulse && !m_servers[slot]->isRunning() && !replaceServer(slot, seed)) {
+        --m_running;
+        if (m_running == 0)
+            QCoreApplication::quit();
+        return;
+    }
     --m_running;
     startNext(slot);
     updateReport();
     if (m_running == 0)
         QCoreApplication::quit();
+}
+
+// A sound server that died is a failure of its own; the slot goes on with a new one, so one
+// crash of the server does not fail every schedule after it.
+bool StressRunner::replaceServer(int slot, quint64 seed) {
+    ++m_failed;
+    ++m_byKind[QStringLiteral("sound server died")];
+    print(QStringLiteral("FAIL the sound server died during seed %1: %2")
+              .arg(seed)
+              .arg(m_servers[slot]->deathReport()));
+    m_rigs[slot].reset();
+    m_servers[slot] = std::make_unique<PrivateSoundServer>(MarkedSounds::kRate, 2);
+    if (m_servers[slot]->isRunning())
+        return true;
+    print(QStringLiteral("no new sound server: ") + m_servers[slot]->error());
+    return false;
 }
 
 void StressRunner::updateReport() {

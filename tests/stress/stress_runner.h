@@ -56,6 +56,7 @@ private:
     void warmUp(int slot);
     void startNext(int slot);
     void done(ScheduleRun* run, int slot);
+    bool replaceServer(int slot, quint64 seed);
     void updateReport();
     void summarise();
 

@@ -65,6 +65,10 @@ bool PrivateSoundServer::isRunning() const {
     return m_server && m_server->state() == QProcess::Running;
 }
 
+QString PrivateSoundServer::deathReport() const {
+    return failure(QStringLiteral("pulseaudio ended (%1)").arg(howItEnded(*m_server)), serverLog);
+}
+
 QString PrivateSoundServer::address() const {
     return QStringLiteral("unix:") + m_dir.filePath(QStringLiteral("native"));
 }

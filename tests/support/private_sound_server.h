@@ -28,6 +28,8 @@ public:
 
     bool isRunning() const;
     QString error() const { return m_error; }
+    // How the server ended and the last lines of its own log, once it is no longer running.
+    QString deathReport() const;
 
     int rate() const { return m_rate; }
     int channels() const { return m_channels; }
