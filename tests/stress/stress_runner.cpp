@@ -166,8 +166,21 @@ void StressRunner::done(ScheduleRun* run, int slot) {
         for (const StressFailure& failure : failures)
             lines << QStringLiteral("  %1: %2")
                          .arg(ScheduleChecks::kindName(failure.kind), failure.text);
+        const ScheduleRecord& record = run->record();
+        const auto stalls = m_stallMonitor.stallsBetween(record.originNs, record.endNs);
+        if (!stalls.isEmpty()) {
+            ++m_failedDuringStalls;
+            QStringList each;
+            for (const MachineStallMonitor::Stall& stall : stalls)
+                each << QStringLiteral("%1 ms from %2 ms")
+                            .arg(double(stall.lengthNs) / 1e6, 0, 'f', 0)
+                            .arg(QString::asprintf("%+.1f",
+                                                   double(stall.fromNs - record.originNs) / 1e6));
+            lines << QStringLiteral("  the machine stalled meanwhile: ") +
+                         each.join(QStringLiteral(", "));
+        }
         lines << run->schedule().describe() << QStringLiteral("  what happened:")
-              << ScheduleChecks::timeline(run->record());
+              << ScheduleChecks::timeline(record);
         print(lines.join(QLatin1Char('\n')));
     } else if (m_options.verbose) {
         print(QStringLiteral("pass ") + run->schedule().describe() + QLatin1Char('\n') +
@@ -230,6 +243,9 @@ void StressRunner::summarise() {
             .arg(m_failed)};
     for (auto it = m_byKind.cbegin(); it != m_byKind.cend(); ++it)
         lines << QStringLiteral("  %1: %2").arg(it.key()).arg(it.value());
+    if (m_failedDuringStalls > 0)
+        lines << QStringLiteral("  of the failed schedules, %1 ran while the machine stalled")
+                     .arg(m_failedDuringStalls);
     if (!m_failedSeeds.isEmpty()) {
         QStringList seeds;
         for (quint64 seed : std::as_const(m_failedSeeds))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "event_loop_watchdog.h"
+#include "machine_stall_monitor.h"
 #include "marked_sounds.h"
 #include "private_sound_server.h"
 #include "schedule_run.h"
@@ -63,6 +64,8 @@ private:
     const StressOptions& m_options;
     const MarkedSounds& m_sounds;
     EventLoopWatchdog& m_watchdog;
+    MachineStallMonitor m_stallMonitor;
+    int m_failedDuringStalls = 0;
     std::vector<std::unique_ptr<PrivateSoundServer>> m_servers;
     std::map<int, std::unique_ptr<Rig>> m_rigs;
     std::optional<QString> m_setupError;
