@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QMarginsF>
 #include <QRectF>
+#include <QSizeF>
 
 #include <optional>
 
@@ -15,7 +17,18 @@ public:
     static constexpr double minimumWidth = 350;
     static constexpr double minimumHeight = 700;
 
-    // The frame centred in the available area (800 x 600 at the origin when there is no screen).
-    static QRectF frameFor(std::optional<QRectF> availableArea);
+    struct Geometry {
+        // The window's content, without the desktop's decorations.
+        QRectF content;
+        QSizeF minimumSize;
+        bool operator==(const Geometry&) const = default;
+    };
+
+    // The wished size, shrunk where the available area (800 x 600 at the origin when there is
+    // no screen) is smaller, so that the whole frame, decorations included, stays inside it;
+    // centred in the area. The minimum size never exceeds what fits either.
+    static Geometry geometryFor(std::optional<QRectF> availableArea, QMarginsF decorations = {});
+    // Applies it now, and once more when the window is first shown and the desktop's
+    // decorations are known, if they push the frame out of the area.
     static void place(QWindow& window, QScreen* screen);
 };

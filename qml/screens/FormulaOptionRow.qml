@@ -1,6 +1,4 @@
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Velamor
 
@@ -14,47 +12,58 @@ ColumnLayout {
 
     signal chosen(string id)
 
+    readonly property var zen: VelamorApp.theme.zen
+
     Layout.fillWidth: true
     spacing: 0
 
-    ItemDelegate {
+    ZenPressable {
         id: option
         objectName: "option_" + (row.modelData.id || "none")
         Layout.fillWidth: true
-        topPadding: 16
-        bottomPadding: 16
-        leftPadding: 0
-        rightPadding: 0
-        Accessible.role: Accessible.Button
+        Layout.topMargin: 4
+        Layout.bottomMargin: 4
+        // A press only tints the row: the list does not shrink under the pointer.
+        scale: 1
+        topPadding: 12
+        bottomPadding: 12
+        implicitHeight: implicitContentHeight + topPadding + bottomPadding
         Accessible.name: row.modelData.accessibleName
         Accessible.checkable: true
         Accessible.checked: row.modelData.selected
-        Accessible.onPressAction: clicked()
-        Accessible.onToggleAction: clicked()
-        onClicked: row.chosen(row.modelData.id)
+        Accessible.onToggleAction: tapped()
+        onTapped: row.chosen(row.modelData.id)
+        background: Rectangle {
+            radius: 12
+            color: option.pressed ? row.zen.accentTint : "transparent"
+        }
         contentItem: RowLayout {
             spacing: 12
+            Accessible.ignored: true
             ZenRadio {
                 Layout.alignment: Qt.AlignTop
                 selected: row.modelData.selected
-                activeColor: option.Material.accent
-                inactiveColor: option.Material.dividerColor
+                activeColor: row.zen.accent
+                inactiveColor: row.zen.textSecondary
             }
             ColumnLayout {
                 spacing: 2
                 Layout.fillWidth: true
-                Label {
+                Text {
+                    objectName: "optionTitle"
                     text: row.modelData.title
-                    font.pixelSize: 16; font.weight: Font.Medium
-                    color: option.Material.foreground
+                    font.pixelSize: 16 * VelamorApp.textScale
+                    font.weight: Font.Medium
+                    color: row.zen.textPrimary
                     Layout.fillWidth: true
                     wrapMode: Text.WordWrap
                     Accessible.ignored: true
                 }
-                Label {
+                Text {
+                    objectName: "optionSubtitle"
                     text: row.modelData.subtitle
                     font.pixelSize: 14 * VelamorApp.textScale
-                    color: option.Material.secondaryTextColor
+                    color: row.zen.textSecondary
                     Layout.fillWidth: true
                     wrapMode: Text.WordWrap
                     Accessible.ignored: true
@@ -63,8 +72,9 @@ ColumnLayout {
         }
     }
     Rectangle {
+        objectName: "optionDivider"
         Layout.fillWidth: true
         implicitHeight: 1
-        color: row.Material.dialogColor
+        color: row.zen.border
     }
 }

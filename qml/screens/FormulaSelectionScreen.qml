@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Velamor
 
@@ -9,10 +8,8 @@ Page {
     id: screen
     signal done()
 
-    readonly property color accent: Material.accent
-    readonly property color textPrimary: Material.foreground
-    readonly property color textSecondary: Material.secondaryTextColor
-    readonly property color divider: Material.dialogColor
+    readonly property var zen: VelamorApp.theme.zen
+    readonly property real textScale: VelamorApp.textScale
 
     FormulaSelectionModel { id: selection }
 
@@ -48,29 +45,51 @@ Page {
         deleteDialog.open()
     }
 
+    // The page takes the keyboard when it is shown, so Tab starts on it and Escape closes it.
+    StackView.onActivated: forceActiveFocus()
+    Keys.onPressed: event => {
+        if (NavigationKeys.isBack(event.key, event.modifiers)) {
+            screen.close()
+            event.accepted = true
+        }
+    }
+
     Component {
         id: recordingSheet
         RecordingDialog {}
     }
 
-    header: ToolBar {
-        Material.background: screen.Material.background
-        RowLayout {
-            anchors.fill: parent
-            ToolButton {
-                objectName: "backButton"
-                text: "←"
-                Material.foreground: screen.accent
-                Accessible.name: "Înapoi"
-                Accessible.onPressAction: clicked()
-                onClicked: { if (screen.StackView.view) screen.StackView.view.pop() }
-            }
-            Label {
-                text: "Formulă"
-                font.weight: Font.Medium
-                color: screen.accent
-                Layout.fillWidth: true
-            }
+    background: Rectangle { color: screen.zen.background }
+
+    header: Item {
+        implicitHeight: 56
+        Accessible.ignored: true
+
+        ZenIconButton {
+            id: backButton
+            objectName: "backButton"
+            anchors.left: parent.left
+            anchors.leftMargin: screen.zen.spacingSm
+            anchors.verticalCenter: parent.verticalCenter
+            iconSource: "qrc:/assets/icons/back.svg"
+            iconColor: screen.zen.accent
+            Accessible.name: "Înapoi"
+            onTapped: screen.close()
+        }
+        Text {
+            objectName: "appBarTitle"
+            anchors.left: backButton.right
+            anchors.leftMargin: screen.zen.spacingSm
+            anchors.right: parent.right
+            anchors.rightMargin: screen.zen.spacingLg
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Formulă"
+            elide: Text.ElideRight
+            color: screen.zen.accent
+            font.pixelSize: 20 * screen.textScale
+            font.weight: Font.Medium
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
         }
     }
 
@@ -98,17 +117,20 @@ Page {
                 item = item.parent
             if (!item)
                 return
-            const top = focusedItem.mapToItem(list, 0, 0).y
+            // The focus ring lies just outside the control: keep it in view too.
+            const margin = 8
+            const top = focusedItem.mapToItem(list, 0, 0).y - margin
+            const bottom = top + focusedItem.height + 2 * margin
             if (top < contentY)
-                contentY = top
-            else if (top + focusedItem.height > contentY + height)
-                contentY = Math.min(top + focusedItem.height - height, contentHeight - height)
+                contentY = Math.max(0, top)
+            else if (bottom > contentY + height)
+                contentY = Math.min(bottom - height, contentHeight - height)
         }
 
         ColumnLayout {
             id: list
-            x: 24
-            width: parent.width - 48
+            x: screen.zen.spacingLg
+            width: parent.width - 2 * screen.zen.spacingLg
             spacing: 0
 
             Repeater {
@@ -119,47 +141,70 @@ Page {
             }
 
             RowLayout {
-                Layout.topMargin: 24
+                Layout.topMargin: screen.zen.spacingLg
                 Layout.fillWidth: true
-                Label {
+                spacing: screen.zen.spacingSm
+                Text {
+                    objectName: "recordingsHeader"
                     text: "ÎNREGISTRĂRILE MELE"
-                    font.pixelSize: 13; font.weight: Font.DemiBold; font.letterSpacing: 1
-                    color: screen.textSecondary
+                    font.pixelSize: 13 * screen.textScale
+                    font.weight: Font.DemiBold
+                    font.letterSpacing: 1
+                    color: screen.zen.textSecondary
+                    elide: Text.ElideRight
                     Layout.fillWidth: true
                 }
-                Rectangle {
+                ZenPressable {
+                    id: newChip
                     objectName: "newChip"
                     visible: selection.canAddMore
-                    radius: 16
-                    color: Qt.rgba(screen.accent.r, screen.accent.g, screen.accent.b, 0.1)
-                    implicitWidth: chipRow.implicitWidth + 24
-                    implicitHeight: chipRow.implicitHeight + 12
-                    Accessible.role: Accessible.Button
+                    ringRadius: 16
+                    leftPadding: 12
+                    rightPadding: 12
+                    topPadding: 6
+                    bottomPadding: 6
+                    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+                    implicitHeight: Math.max(32, implicitContentHeight + topPadding + bottomPadding)
                     Accessible.name: "Adaugă înregistrare nouă"
-                    Accessible.onPressAction: screen.showRecordingDialog()
-                    Row {
-                        id: chipRow
-                        anchors.centerIn: parent
-                        spacing: 4
-                        Label { text: "+"; font.pixelSize: 16; color: screen.accent; Accessible.ignored: true }
-                        Label { text: "Nou"; font.pixelSize: 14; font.weight: Font.Medium; color: screen.accent; Accessible.ignored: true }
+                    onTapped: screen.showRecordingDialog()
+                    background: Rectangle {
+                        radius: 16
+                        color: screen.zen.accentTint
                     }
-                    TapHandler { onTapped: screen.showRecordingDialog() }
+                    contentItem: Row {
+                        spacing: 4
+                        Accessible.ignored: true
+                        TintedImage {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 16 * screen.textScale
+                            height: width
+                            source: "qrc:/assets/icons/add.svg"
+                            color: screen.zen.accent
+                        }
+                        Text {
+                            objectName: "newChipLabel"
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "Nou"
+                            font.pixelSize: 14 * screen.textScale
+                            font.weight: Font.Medium
+                            color: screen.zen.accent
+                        }
+                    }
                 }
             }
 
-            Label {
+            Text {
                 objectName: "emptyHint"
                 visible: selection.recordings.length === 0
                 Layout.fillWidth: true
-                Layout.topMargin: 24
-                Layout.bottomMargin: 24
+                Layout.topMargin: screen.zen.spacingLg
+                Layout.bottomMargin: screen.zen.spacingLg
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
                 text: "Nici o înregistrare. Apasă \"+ Nou\" pentru a înregistra o formulă."
                 font.italic: true
-                font.pixelSize: 14 * VelamorApp.textScale
-                color: screen.textSecondary
+                font.pixelSize: 14 * screen.textScale
+                color: screen.zen.textSecondary
             }
 
             Repeater {
@@ -175,16 +220,16 @@ Page {
             }
 
             Rectangle {
-                Layout.topMargin: 24
+                Layout.topMargin: screen.zen.spacingLg
                 Layout.fillWidth: true
                 implicitHeight: 1
-                color: screen.divider
+                color: screen.zen.border
             }
 
             ColumnLayout {
-                Layout.topMargin: 16
+                Layout.topMargin: screen.zen.spacingMd
                 Layout.fillWidth: true
-                spacing: 8
+                spacing: screen.zen.spacingSm
                 RowLayout {
                     id: genderRow
                     objectName: "genderRow"
@@ -193,6 +238,7 @@ Page {
                     activeFocusOnTab: true
                     Keys.onSpacePressed: selection.chooseGender(!selection.isMale)
                     Keys.onReturnPressed: selection.chooseGender(!selection.isMale)
+                    Keys.onEnterPressed: selection.chooseGender(!selection.isMale)
                     Accessible.focusable: true
                     Accessible.role: Accessible.CheckBox
                     Accessible.name: selection.genderAccessibleName
@@ -200,10 +246,12 @@ Page {
                     Accessible.checked: selection.isMale
                     Accessible.onPressAction: selection.chooseGender(!selection.isMale)
                     Accessible.onToggleAction: selection.chooseGender(!selection.isMale)
-                    Label {
+                    Text {
+                        objectName: "genderLabel"
                         text: "Sunt:"
-                        font.pixelSize: 16; font.weight: Font.Medium
-                        color: screen.textPrimary
+                        font.pixelSize: 16 * screen.textScale
+                        font.weight: Font.Medium
+                        color: screen.zen.textPrimary
                         Accessible.ignored: true
                     }
                     ZenSegmentedToggle {
@@ -214,95 +262,94 @@ Page {
                         onChosen: function (male) { selection.chooseGender(male) }
                     }
                 }
-                Label {
-                    Layout.alignment: Qt.AlignHCenter
+                Text {
+                    objectName: "genderHint"
+                    Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
                     text: "Formulele sunt adaptate la genul\ncelui/celei care face binecuvântarea"
-                    font.pixelSize: 13 * VelamorApp.textScale
-                    color: screen.textSecondary
+                    font.pixelSize: 13 * screen.textScale
+                    color: screen.zen.textSecondary
                 }
             }
 
-            Item { implicitHeight: 24 }
+            Item { implicitHeight: screen.zen.spacingLg }
         }
     }
 
-    Dialog {
+    ZenDialog {
         id: renameDialog
         objectName: "renameDialog"
         property string recordingId
         property string currentName
-        anchors.centerIn: Overlay.overlay
-        modal: true
         title: "Redenumește"
         function finish(answer) {
             selection.rename(recordingId, currentName, answer)
             close()
         }
-        TextField {
-            id: renameField
-            objectName: "renameField"
+        Column {
             width: parent.width
-            placeholderText: "Numele înregistrării"
-            maximumLength: 50
-            Material.accent: screen.accent
-            onAccepted: renameDialog.finish(text)
-        }
-        footer: DialogButtonBox {
-            Button {
-                objectName: "renameCancel"
-                text: "Anulează"
-                flat: true
-                font.capitalization: Font.MixedCase
-                Material.foreground: screen.textSecondary
-                Accessible.onPressAction: clicked()
-                onClicked: renameDialog.close()
+            spacing: screen.zen.spacingMd
+            ZenTextField {
+                id: renameField
+                objectName: "renameField"
+                width: parent.width
+                placeholderText: "Numele înregistrării"
+                maximumLength: 50
+                onAccepted: renameDialog.finish(text)
             }
-            Button {
-                objectName: "renameSave"
-                text: "Salvează"
-                flat: true
-                font.capitalization: Font.MixedCase
-                Material.foreground: screen.accent
-                Accessible.onPressAction: clicked()
-                onClicked: renameDialog.finish(renameField.text)
+            Row {
+                anchors.right: parent.right
+                spacing: screen.zen.spacingSm
+                ZenTextButton {
+                    objectName: "renameCancel"
+                    text: "Anulează"
+                    textColor: screen.zen.textSecondary
+                    onTapped: renameDialog.close()
+                }
+                ZenTextButton {
+                    objectName: "renameSave"
+                    text: "Salvează"
+                    onTapped: renameDialog.finish(renameField.text)
+                }
             }
         }
     }
 
-    Dialog {
+    ZenDialog {
         id: deleteDialog
         objectName: "deleteDialog"
         property string recordingId
         property string recordingName
-        anchors.centerIn: Overlay.overlay
-        modal: true
         title: "Șterge înregistrarea?"
-        Label {
+        Column {
             width: parent.width
-            wrapMode: Text.WordWrap
-            text: "Ești sigur că vrei să ștergi \"" + deleteDialog.recordingName + "\"? Această acțiune nu poate fi anulată."
-        }
-        footer: DialogButtonBox {
-            Button {
-                objectName: "deleteCancel"
-                text: "Anulează"
-                flat: true
-                font.capitalization: Font.MixedCase
-                Material.foreground: screen.textSecondary
-                Accessible.onPressAction: clicked()
-                onClicked: deleteDialog.close()
+            spacing: screen.zen.spacingMd
+            Text {
+                width: parent.width
+                wrapMode: Text.WordWrap
+                text: "Ești sigur că vrei să ștergi \"" + deleteDialog.recordingName + "\"? Această acțiune nu poate fi anulată."
+                color: screen.zen.textPrimary
+                font.pixelSize: 16 * screen.textScale
+                lineHeight: 1.3
             }
-            Button {
-                objectName: "deleteConfirm"
-                text: "Șterge"
-                flat: true
-                font.capitalization: Font.MixedCase
-                Material.foreground: Material.color(Material.Red)
-                Accessible.onPressAction: clicked()
-                onClicked: {
-                    deleteDialog.close()
-                    selection.deleteRecording(deleteDialog.recordingId)
+            Row {
+                anchors.right: parent.right
+                spacing: screen.zen.spacingSm
+                ZenTextButton {
+                    objectName: "deleteCancel"
+                    text: "Anulează"
+                    textColor: screen.zen.textSecondary
+                    onTapped: deleteDialog.close()
+                }
+                ZenTextButton {
+                    objectName: "deleteConfirm"
+                    text: "Șterge"
+                    textColor: screen.zen.error
+                    onTapped: {
+                        deleteDialog.close()
+                        selection.deleteRecording(deleteDialog.recordingId)
+                    }
                 }
             }
         }

@@ -14,7 +14,7 @@ HomeLayout {
     readonly property var config: SessionConfigNotifier.state
 
     titleLabel: "Velamor - aplicație pentru velamor"
-    gapUnderTitle: metrics.compact ? zen.spacingLg : zen.spacingXxl
+    gapUnderTitle: metrics.tight ? zen.spacingMd : metrics.compact ? zen.spacingLg : zen.spacingXxl
 
     ZenTimeDisplay {
         objectName: "timeDisplay"
@@ -52,7 +52,7 @@ HomeLayout {
     Item {
         Layout.fillWidth: true
         Layout.fillHeight: true
-        Layout.minimumHeight: toggles.implicitHeight + 2 * idle.zen.spacingMd
+        Layout.minimumHeight: toggles.implicitHeight + (idle.metrics.tight ? 0 : 2 * idle.zen.spacingMd)
 
         ZenToggleGroup {
             id: toggles

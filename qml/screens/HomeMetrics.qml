@@ -8,10 +8,12 @@ QtObject {
 
     readonly property var zen: VelamorApp.theme.zen
     readonly property bool compact: height < 800
+    // Shorter than the wished minimum: a small screen or a large scale factor left no more room.
+    readonly property bool tight: height < 600
     readonly property real titleLetterSpacing: width < 340 ? 2 : 4
     readonly property real playButtonSize: compact ? 80 : 100
     readonly property real stopButtonSize: compact ? 48 : 56
-    readonly property real gapAboveTitle: zen ? (compact ? zen.spacingMd : zen.spacingXl) : 0
-    readonly property real gapUnderTimeDisplay: zen ? (compact ? zen.spacingMd : zen.spacingXl) : 0
-    readonly property real bottomGap: zen ? (compact ? zen.spacingMd : zen.spacingXxl) : 0
+    readonly property real gapAboveTitle: zen ? (tight ? zen.spacingSm : compact ? zen.spacingMd : zen.spacingXl) : 0
+    readonly property real gapUnderTimeDisplay: zen ? (tight ? zen.spacingSm : compact ? zen.spacingMd : zen.spacingXl) : 0
+    readonly property real bottomGap: zen ? (tight ? zen.spacingSm : compact ? zen.spacingMd : zen.spacingXxl) : 0
 }

@@ -1,12 +1,10 @@
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Velamor
 
 // One of the user's recordings on the formula screen: a tap chooses it, its menu renames or
 // deletes it. The row only reports; the screen acts.
-ItemDelegate {
+ZenPressable {
     id: row
 
     // One entry of FormulaSelectionModel.recordings.
@@ -18,40 +16,51 @@ ItemDelegate {
 
     objectName: "recording_" + modelData.id
     Layout.fillWidth: true
-    topPadding: 12
-    bottomPadding: 12
-    leftPadding: 0
-    rightPadding: 0
-    Accessible.role: Accessible.Button
+    Layout.topMargin: 2
+    Layout.bottomMargin: 2
+    // A press only tints the row: the list does not shrink under the pointer.
+    scale: 1
+    topPadding: 8
+    bottomPadding: 8
+    implicitHeight: implicitContentHeight + topPadding + bottomPadding
     Accessible.name: modelData.accessibleName
     Accessible.checkable: true
     Accessible.checked: modelData.selected
-    Accessible.onPressAction: clicked()
-    Accessible.onToggleAction: clicked()
-    onClicked: chosen(modelData.id)
+    Accessible.onToggleAction: tapped()
+    onTapped: chosen(modelData.id)
 
+    background: Rectangle {
+        radius: 12
+        color: row.pressed ? row.zen.accentTint : "transparent"
+    }
     contentItem: RowLayout {
         spacing: 12
         ZenRadio {
             selected: row.modelData.selected
-            activeColor: row.Material.accent
-            inactiveColor: row.Material.dividerColor
+            activeColor: row.zen.accent
+            inactiveColor: row.zen.textSecondary
+            Accessible.ignored: true
         }
-        Label {
+        Text {
+            objectName: "recordingName"
             text: row.modelData.name
             elide: Text.ElideRight
-            font.pixelSize: 16; font.weight: Font.Medium
-            color: row.Material.foreground
+            font.pixelSize: 16 * VelamorApp.textScale
+            font.weight: Font.Medium
+            color: row.zen.textPrimary
             Layout.fillWidth: true
+            Accessible.ignored: true
         }
-        Label {
+        Text {
+            objectName: "recordingDuration"
             text: row.modelData.durationText
             font.pixelSize: 14 * VelamorApp.textScale
-            color: row.Material.secondaryTextColor
+            font.family: TabularDigitFont.family
+            color: row.zen.textSecondary
+            Accessible.ignored: true
         }
         RecordingMenuButton {
             objectName: "menuButton"
-            Material.foreground: row.Material.secondaryTextColor
             onRenameChosen: row.renameRequested(row.modelData.id, row.modelData.name)
             onDeleteChosen: row.deleteRequested(row.modelData.id, row.modelData.name)
         }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Velamor
 
@@ -28,8 +27,13 @@ Dialog {
     padding: 24
     topPadding: 24
 
-    Material.background: zen.surface
-    Material.elevation: 6
+    Overlay.modal: Rectangle { color: VelamorApp.theme.zen.scrim }
+    background: Rectangle {
+        radius: 20
+        color: dialog.zen.surface
+        border.width: 1
+        border.color: dialog.zen.border
+    }
 
     onClosed: finished(choice)
 
@@ -39,6 +43,12 @@ Dialog {
     ColumnLayout {
         anchors.fill: parent
         spacing: 16
+        Keys.onPressed: event => {
+            if (NavigationKeys.isBack(event.key, event.modifiers)) {
+                dialog.close()
+                event.accepted = true
+            }
+        }
 
         Text {
             Layout.fillWidth: true
@@ -81,15 +91,19 @@ Dialog {
 
             Keys.onUpPressed: currentIndex = Math.max(0, currentIndex - 1)
             Keys.onDownPressed: currentIndex = Math.min(48, currentIndex + 1)
-            Keys.onReturnPressed: confirm.clicked()
-            Keys.onEnterPressed: confirm.clicked()
+            Keys.onReturnPressed: confirm.tapped()
+            Keys.onEnterPressed: confirm.tapped()
+
+            ZenFocusRing {
+                shown: wheel.visualFocus
+            }
 
             Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width
                 height: parent.height / wheel.visibleItemCount
                 radius: 12
-                color: Qt.rgba(dialog.zen.accent.r, dialog.zen.accent.g, dialog.zen.accent.b, 0.1)
+                color: dialog.zen.accentTint
                 z: -1
             }
         }
@@ -99,32 +113,20 @@ Dialog {
             spacing: 0
 
             Item { Layout.fillWidth: true }
-            Button {
+            ZenTextButton {
                 objectName: "cancelButton"
-                flat: true
                 text: "Anulează"
-                font.capitalization: Font.MixedCase
-                implicitWidth: Math.max(48, implicitContentWidth + leftPadding + rightPadding)
-                implicitHeight: Math.max(48, implicitContentHeight + topPadding + bottomPadding)
-                Material.foreground: dialog.zen.textPrimary
-                Accessible.name: "Anulează"
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
-                onClicked: dialog.closeWith(undefined)
+                textColor: dialog.zen.textPrimary
+                onTapped: dialog.closeWith(undefined)
             }
             Item { Layout.fillWidth: true }
-            Button {
+            ZenTextButton {
                 id: confirm
                 objectName: "confirmButton"
-                highlighted: true
+                filled: true
                 text: "Confirmă"
-                font.capitalization: Font.MixedCase
-                Material.accent: dialog.zen.accent
-                Material.foreground: dialog.zen.onAccent
                 Accessible.name: "Confirmă selecția"
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
-                onClicked: dialog.closeWith(dialog.pendingValue)
+                onTapped: dialog.closeWith(dialog.pendingValue)
             }
             Item { Layout.fillWidth: true }
         }

@@ -1,7 +1,8 @@
 import QtQuick
 import Velamor
 
-// The cycle-length choices as wrapping chips; tapping one (also the selected one) reports it.
+// The cycle-length choices as wrapping chips, each row centred; tapping one (also the selected
+// one) reports it.
 Item {
     id: content
 
@@ -9,40 +10,42 @@ Item {
 
     signal selected(real durationMs)
 
-    implicitWidth: flow.implicitWidth
-    implicitHeight: flow.implicitHeight
+    readonly property real spacing: 12
+    readonly property real chipHeight: repeater.count > 0 && repeater.itemAt(0)
+                                       ? repeater.itemAt(0).implicitHeight : 48
+    readonly property var positions: {
+        const widths = []
+        for (let i = 0; i < repeater.count; ++i)
+            widths.push(repeater.itemAt(i) ? repeater.itemAt(i).implicitWidth : 0)
+        return CentredWrap.positions(widths, chipHeight, width, spacing)
+    }
 
-    Flow {
-        id: flow
-        // Flow wraps but does not centre; each line is centred by sizing the flow to its rows.
-        readonly property real chipsWidth: {
-            let total = 0
-            for (let i = 0; i < repeater.count; ++i)
-                total += repeater.itemAt(i) ? repeater.itemAt(i).implicitWidth + spacing : 0
-            return Math.max(0, total - spacing)
+    implicitHeight: {
+        let bottom = 0
+        for (let i = 0; i < positions.length; ++i)
+            bottom = Math.max(bottom, positions[i].y + chipHeight)
+        return bottom
+    }
+
+    Repeater {
+        id: repeater
+        model: SessionFormatting.durationChoices
+
+        ZenChoiceChip {
+            required property var modelData
+            required property int index
+            objectName: "durationChip" + index
+            focus: index === 0
+            text: modelData.label
         }
-        width: Math.min(content.width, chipsWidth)
-        anchors.horizontalCenter: parent.horizontalCenter
-        spacing: 12
-
-        Repeater {
-            id: repeater
-            model: SessionFormatting.durationChoices
-
-            ZenChoiceChip {
-                required property var modelData
-                required property int index
-                objectName: "durationChip" + index
-                focus: index === 0
-                text: modelData.label
-            }
-            // A delegate does not see this picker, so the picker ties each chip to itself.
-            onItemAdded: (index, item) => {
-                const chip = item as ZenChoiceChip
-                const durationMs = SessionFormatting.durationChoices[index].durationMs
-                chip.selected = Qt.binding(() => durationMs === content.selectedDurationMs)
-                chip.clicked.connect(() => content.selected(durationMs))
-            }
+        // A delegate does not see this picker, so the picker ties each chip to itself.
+        onItemAdded: (index, item) => {
+            const chip = item as ZenChoiceChip
+            const durationMs = SessionFormatting.durationChoices[index].durationMs
+            chip.selected = Qt.binding(() => durationMs === content.selectedDurationMs)
+            chip.clicked.connect(() => content.selected(durationMs))
+            chip.x = Qt.binding(() => index < content.positions.length ? content.positions[index].x : 0)
+            chip.y = Qt.binding(() => index < content.positions.length ? content.positions[index].y : 0)
         }
     }
 }

@@ -26,6 +26,11 @@ AbstractButton {
     onClicked: tapped()
 
     background: null
+
+    ZenFocusRing {
+        controlRadius: width / 2
+        shown: dot.visualFocus
+    }
     contentItem: Item {
         Loader {
             objectName: "swatchPainter"

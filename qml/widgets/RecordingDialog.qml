@@ -21,12 +21,24 @@ Drawer {
     property alias body: content
     signal finished(var result)
 
-    readonly property color accent: Material.accent
-    readonly property color textPrimary: Material.foreground
-    readonly property color textSecondary: Material.secondaryTextColor
-    readonly property color errorColor: Material.color(Material.Red)
+    readonly property var zen: VelamorApp.theme.zen
+    readonly property color accent: zen.accent
+    readonly property color textPrimary: zen.textPrimary
+    readonly property color textSecondary: zen.textSecondary
+    readonly property color errorColor: zen.error
 
-    background: Rectangle { color: sheet.Material.dialogColor; radius: 16 }
+    Overlay.modal: Rectangle { color: VelamorApp.theme.zen.scrim }
+    background: Rectangle {
+        color: sheet.zen.surface
+        radius: 16
+        // Square bottom corners: the sheet stands on the window's lower edge.
+        Rectangle {
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: parent.radius
+            color: parent.color
+        }
+    }
 
     function showRecordingDialog() {
         open()
@@ -49,8 +61,14 @@ Drawer {
         id: content
         width: parent.width
         implicitHeight: views.y + views.implicitHeight + 24
+        Keys.onPressed: event => {
+            if (NavigationKeys.isBack(event.key, event.modifiers)) {
+                sheet.close()
+                event.accepted = true
+            }
+        }
 
-        Label {
+        Text {
             id: message
             objectName: "messageLabel"
             x: 24
@@ -78,13 +96,13 @@ Drawer {
             ColumnLayout {
                 objectName: "readyView"
                 spacing: 0
-                Label {
+                Text {
                     Layout.alignment: Qt.AlignHCenter
                     text: "Înregistrare nouă"
-                    font.pixelSize: 18; font.weight: Font.Medium
+                    font.pixelSize: 18 * VelamorApp.textScale; font.weight: Font.Medium
                     color: sheet.accent
                 }
-                Label {
+                Text {
                     Layout.topMargin: 16
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
@@ -100,13 +118,13 @@ Drawer {
                     Item { Layout.fillWidth: true }
                     RecordingButton {
                         objectName: "cancelButton"
-                        icon: "✕"; label: "Anulează"; color: sheet.textSecondary
+                        iconSource: "qrc:/assets/icons/close.svg"; label: "Anulează"; color: sheet.textSecondary
                         onTapped: controller.cancel()
                     }
                     Item { Layout.fillWidth: true }
                     RecordingButton {
                         objectName: "startButton"
-                        icon: "🎤"; label: "Începe"; color: sheet.accent
+                        iconSource: "qrc:/assets/icons/mic.svg"; label: "Începe"; color: sheet.accent
                         onTapped: controller.startRecording()
                     }
                     Item { Layout.fillWidth: true }
@@ -117,21 +135,21 @@ Drawer {
             ColumnLayout {
                 objectName: "recorderView"
                 spacing: 0
-                Label {
+                Text {
                     Layout.alignment: Qt.AlignHCenter
                     text: "Înregistrare"
-                    font.pixelSize: 18; font.weight: Font.Medium
+                    font.pixelSize: 18 * VelamorApp.textScale; font.weight: Font.Medium
                     color: sheet.accent
                 }
-                Label {
+                Text {
                     objectName: "elapsedLabel"
                     Layout.topMargin: 24
                     Layout.alignment: Qt.AlignHCenter
                     text: controller.elapsedText
-                    font.pixelSize: 48; font.weight: Font.Light
+                    font.pixelSize: 48 * VelamorApp.textScale; font.weight: Font.Light
                     color: controller.isPaused ? sheet.textPrimary : sheet.accent
                 }
-                Label {
+                Text {
                     objectName: "remainingLabel"
                     Layout.topMargin: 4
                     Layout.alignment: Qt.AlignHCenter
@@ -145,20 +163,20 @@ Drawer {
                     spacing: 8
                     visible: !controller.isPaused
                     Rectangle { width: 10; height: 10; radius: 5; color: sheet.accent; anchors.verticalCenter: parent.verticalCenter }
-                    Label {
+                    Text {
                         objectName: "recordingStatus"
                         text: "Se înregistrează..."
-                        font.pixelSize: 14; font.weight: Font.Medium
+                        font.pixelSize: 14 * VelamorApp.textScale; font.weight: Font.Medium
                         color: sheet.accent
                     }
                 }
-                Label {
+                Text {
                     objectName: "pausedStatus"
                     Layout.topMargin: 16
                     Layout.alignment: Qt.AlignHCenter
                     visible: controller.isPaused
                     text: "Pauză"
-                    font.pixelSize: 14; font.weight: Font.Medium
+                    font.pixelSize: 14 * VelamorApp.textScale; font.weight: Font.Medium
                     color: sheet.textSecondary
                 }
                 RowLayout {
@@ -168,13 +186,13 @@ Drawer {
                     Item { Layout.fillWidth: true }
                     RecordingButton {
                         objectName: "recorderCancelButton"
-                        icon: "✕"; label: "Anulează"; color: sheet.textSecondary
+                        iconSource: "qrc:/assets/icons/close.svg"; label: "Anulează"; color: sheet.textSecondary
                         onTapped: controller.cancel()
                     }
                     Item { Layout.fillWidth: true }
                     RecordingButton {
                         objectName: "pauseButton"
-                        icon: controller.isPaused ? "🎤" : "⏸"
+                        iconSource: controller.isPaused ? "qrc:/assets/icons/mic.svg" : "qrc:/assets/icons/pause.svg"
                         label: controller.isPaused ? "Continuă" : "Pauză"
                         color: sheet.accent
                         onTapped: controller.togglePause()
@@ -183,7 +201,7 @@ Drawer {
                     RecordingButton {
                         objectName: "stopButton"
                         visible: controller.canStop
-                        icon: "⏹"; label: "Oprește"; color: sheet.accent
+                        iconSource: "qrc:/assets/icons/stop.svg"; label: "Oprește"; color: sheet.accent
                         onTapped: controller.stopRecording()
                     }
                     Item { Layout.fillWidth: true }
@@ -194,13 +212,13 @@ Drawer {
             ColumnLayout {
                 objectName: "namingView"
                 spacing: 0
-                Label {
+                Text {
                     Layout.alignment: Qt.AlignHCenter
                     text: "Denumește înregistrarea"
-                    font.pixelSize: 18; font.weight: Font.Medium
+                    font.pixelSize: 18 * VelamorApp.textScale; font.weight: Font.Medium
                     color: sheet.accent
                 }
-                TextField {
+                ZenTextField {
                     id: nameField
                     objectName: "nameField"
                     Layout.topMargin: 24
@@ -208,46 +226,33 @@ Drawer {
                     placeholderText: "Numele înregistrării"
                     maximumLength: 50
                     text: controller.proposedName
-                    Material.accent: sheet.accent
                     focus: controller.view === "naming"
                     onAccepted: controller.saveRecording(text)
-                }
-                Label {
-                    Layout.alignment: Qt.AlignRight
-                    text: nameField.length + "/50"
-                    font.pixelSize: 12 * VelamorApp.textScale
-                    color: sheet.textSecondary
                 }
                 RowLayout {
                     Layout.topMargin: 24
                     Layout.alignment: Qt.AlignRight
                     spacing: 16
-                    Button {
+                    ZenTextButton {
                         objectName: "namingCancelButton"
-                        flat: true
                         text: "Anulează"
-                        font.capitalization: Font.MixedCase
-                        Material.foreground: sheet.textSecondary
-                        // The control's own press action does not click: a screen reader's would
-                        // be lost.
-                        Accessible.onPressAction: clicked()
-                        onClicked: controller.cancel()
+                        textColor: sheet.textSecondary
+                        onTapped: controller.cancel()
                     }
-                    Button {
+                    ZenTextButton {
                         objectName: "saveButton"
                         enabled: !controller.isSaving
-                        highlighted: true
-                        Material.accent: sheet.accent
-                        font.capitalization: Font.MixedCase
+                        filled: true
                         text: controller.isSaving ? "" : "Salvează"
+                        Accessible.name: "Salvează"
                         BusyIndicator {
                             anchors.centerIn: parent
                             width: 20; height: 20
                             running: controller.isSaving
                             visible: running
+                            Material.accent: sheet.zen.onAccent
                         }
-                        Accessible.onPressAction: clicked()
-                        onClicked: controller.saveRecording(nameField.text)
+                        onTapped: controller.saveRecording(nameField.text)
                     }
                 }
             }
@@ -256,23 +261,23 @@ Drawer {
             ColumnLayout {
                 objectName: "permissionView"
                 spacing: 0
-                Label {
+                TintedImage {
                     Layout.alignment: Qt.AlignHCenter
-                    text: "🎙"
-                    font.pixelSize: 48 * VelamorApp.textScale
-                    font.strikeout: true
+                    Layout.preferredWidth: 48
+                    Layout.preferredHeight: 48
+                    source: "qrc:/assets/icons/mic_off.svg"
                     color: sheet.errorColor
                 }
-                Label {
+                Text {
                     Layout.topMargin: 16
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
                     text: controller.noMicrophone ? "Nu a fost găsit niciun microfon." : "Acces la microfon refuzat"
-                    font.pixelSize: 18; font.weight: Font.Medium
+                    font.pixelSize: 18 * VelamorApp.textScale; font.weight: Font.Medium
                     color: sheet.textPrimary
                 }
-                Label {
+                Text {
                     Layout.topMargin: 8
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
@@ -283,16 +288,12 @@ Drawer {
                     font.pixelSize: 14 * VelamorApp.textScale
                     color: sheet.textSecondary
                 }
-                Button {
+                ZenTextButton {
                     objectName: "closeButton"
                     Layout.topMargin: 24
                     Layout.alignment: Qt.AlignHCenter
-                    flat: true
                     text: "Închide"
-                    font.capitalization: Font.MixedCase
-                    Material.foreground: sheet.accent
-                    Accessible.onPressAction: clicked()
-                    onClicked: sheet.close()
+                    onTapped: sheet.close()
                 }
             }
         }

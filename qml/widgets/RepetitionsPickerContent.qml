@@ -60,13 +60,17 @@ Column {
         Keys.onEnterPressed: clicked()
         onClicked: content.customTap()
 
+        ZenFocusRing {
+            controlRadius: 16
+            shown: custom.visualFocus
+        }
+
         background: Rectangle {
             radius: 16
-            color: custom.down ? Qt.rgba(content.zen.textSecondary.r, content.zen.textSecondary.g,
-                                         content.zen.textSecondary.b, 0.1) : "transparent"
-            border.width: custom.visualFocus ? 2 : 1.5
+            color: custom.down ? content.zen.accentTint : "transparent"
+            border.width: 1.5
             border.color: Qt.rgba(content.zen.textSecondary.r, content.zen.textSecondary.g,
-                                  content.zen.textSecondary.b, custom.visualFocus ? 1 : 0.4)
+                                  content.zen.textSecondary.b, 0.4)
         }
         contentItem: Text {
             text: custom.text

@@ -38,6 +38,7 @@ Popup {
     height: parent ? Math.min(panel.implicitHeight, parent.height) : 0
     y: parent ? parent.height - height : 0
     background: null
+    Overlay.modal: Rectangle { color: VelamorApp.theme.zen.scrim }
 
     enter: Transition {
         NumberAnimation {
@@ -76,6 +77,12 @@ Popup {
 
         Accessible.role: Accessible.Grouping
         Accessible.name: sheet.title
+        Keys.onPressed: event => {
+            if (NavigationKeys.isBack(event.key, event.modifiers)) {
+                sheet.close()
+                event.accepted = true
+            }
+        }
 
         // Top corners rounded, bottom square: a rounded rectangle with its lower half covered.
         Rectangle {

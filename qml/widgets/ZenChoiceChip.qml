@@ -24,9 +24,12 @@ AbstractButton {
     background: Rectangle {
         radius: 20
         color: chip.selected ? chip.zen.accent : chip.zen.chipBackground
-        border.width: chip.visualFocus ? 2 : 0
-        border.color: chip.zen.textSecondary
         opacity: chip.down ? 0.8 : 1
+    }
+
+    ZenFocusRing {
+        controlRadius: 20
+        shown: chip.visualFocus
     }
     contentItem: Text {
         text: chip.text

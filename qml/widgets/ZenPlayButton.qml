@@ -18,6 +18,7 @@ ZenPressable {
     Behavior on size { enabled: !VelamorApp.reduceMotion; NumberAnimation { duration: 100 } }
 
     Accessible.name: HomeViewModel.playButtonLabel
+    ringRadius: width / 2
 
     onTapped: HapticFeedback.lightImpact()
 

@@ -3,11 +3,14 @@ import QtQuick.Controls.Material
 import Velamor
 
 // Shared press feedback of tiles and round buttons: shrinks while held, acts only on a
-// completed tap (a press that slides off runs nothing), reachable by Tab, Space and Enter.
+// completed tap (a press that slides off runs nothing), reachable by Tab, Space and Enter, and
+// ringed while the keyboard is on it.
 AbstractButton {
     id: control
 
     readonly property var zen: VelamorApp.theme.zen
+    // Corner radius of the focus ring's inner edge: the control's own shape.
+    property real ringRadius: 12
 
     // A completed tap, from the pointer or the keyboard.
     signal tapped()
@@ -25,4 +28,9 @@ AbstractButton {
     onClicked: tapped()
     Keys.onReturnPressed: tapped()
     Keys.onEnterPressed: tapped()
+
+    ZenFocusRing {
+        controlRadius: control.ringRadius
+        shown: control.visualFocus
+    }
 }

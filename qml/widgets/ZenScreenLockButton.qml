@@ -9,10 +9,15 @@ ZenPressable {
 
     implicitWidth: 36
     implicitHeight: 36
+    ringRadius: width / 2
+
+    // Checkable, so a screen reader reports it as a toggle with its state; it shows the stored
+    // setting, which a tap asks to flip.
+    checkable: true
+    checked: on
+    onToggled: checked = Qt.binding(() => button.on)
 
     Accessible.name: SessionFormatting.screenLockLabel(on)
-    Accessible.checkable: true
-    Accessible.checked: on
 
     onTapped: {
         HapticFeedback.lightImpact()
@@ -22,8 +27,6 @@ ZenPressable {
     background: Rectangle {
         radius: width / 2
         color: button.on ? button.zen.accent : "transparent"
-        border.width: button.visualFocus ? 2 : 0
-        border.color: button.zen.textSecondary
         Behavior on color { enabled: !VelamorApp.reduceMotion; ColorAnimation { duration: 200 } }
     }
 

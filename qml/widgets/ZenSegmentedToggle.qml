@@ -1,21 +1,25 @@
 import QtQuick
-import QtQuick.Controls.Material
 import Velamor
 
 // Two-segment gender control; chosen(male) reports the tapped segment.
 Rectangle {
     id: root
     property bool isMale
-    // The keyboard is on the toggle: it is edged in the accent.
+    // The keyboard is on the toggle: it is ringed like every focused control.
     property bool showFocus
     signal chosen(bool male)
 
+    readonly property var zen: VelamorApp.theme.zen
+
     radius: 20
-    color: Qt.rgba(0.5, 0.5, 0.5, 0.15)
-    border.width: showFocus ? 2 : 0
-    border.color: Material.accent
+    color: zen.chipBackground
     implicitWidth: segments.implicitWidth
     implicitHeight: segments.implicitHeight
+
+    ZenFocusRing {
+        controlRadius: root.radius
+        shown: root.showFocus
+    }
 
     component Segment: Rectangle {
         id: segment
@@ -23,20 +27,23 @@ Rectangle {
         property bool selected
         signal tapped()
 
+        readonly property var zen: VelamorApp.theme.zen
+
         objectName: "segment_" + label
         radius: 20
-        color: selected ? Material.accent : "transparent"
+        color: selected ? zen.accent : "transparent"
         implicitWidth: caption.implicitWidth + 32
         implicitHeight: caption.implicitHeight + 20
         width: implicitWidth
         height: implicitHeight
-        Label {
+        Text {
             id: caption
+            objectName: "segmentLabel"
             anchors.centerIn: parent
             text: segment.label
             font.pixelSize: 15 * VelamorApp.textScale
             font.weight: Font.Medium
-            color: segment.selected ? "white" : segment.Material.secondaryTextColor
+            color: segment.selected ? segment.zen.onAccent : segment.zen.textSecondary
             // The row around the toggle speaks for both segments.
             Accessible.ignored: true
         }

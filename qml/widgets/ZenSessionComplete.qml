@@ -63,7 +63,7 @@ Item {
                 layer.enabled: true
                 layer.samples: 4
                 ShapePath {
-                    strokeColor: "white"
+                    strokeColor: view.zen.onAccent
                     strokeWidth: 5
                     fillColor: "transparent"
                     capStyle: ShapePath.RoundCap
@@ -103,13 +103,17 @@ Item {
             implicitHeight: Math.max(48, implicitContentHeight + topPadding + bottomPadding)
             font.pixelSize: 16 * VelamorApp.textScale
             font.weight: Font.Medium
-            // A rounded pill like the screen's other buttons; its text stays white on the accent.
-            Material.foreground: "white"
+            // A rounded pill like the screen's other buttons, its text in the accent's own colour.
+            Material.foreground: view.zen.onAccent
             background: Rectangle {
                 radius: height / 2
                 color: backButton.down ? Qt.darker(view.zen.accent, 1.15) : view.zen.accent
             }
             Accessible.name: text
+            ZenFocusRing {
+                controlRadius: height / 2
+                shown: backButton.visualFocus
+            }
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()
             onClicked: PlaybackControls.stop()

@@ -12,14 +12,13 @@ ZenPressable {
     implicitHeight: visible ? size : 0
 
     Accessible.name: "Oprește"
+    ringRadius: width / 2
 
     onTapped: HapticFeedback.lightImpact()
 
     background: Rectangle {
         radius: width / 2
-        color: button.pressed ? Qt.rgba(button.zen.accent.r, button.zen.accent.g,
-                                        button.zen.accent.b, 0.1)
-                              : "transparent"
+        color: button.pressed ? button.zen.accentTint : "transparent"
         border.width: 2
         border.color: button.zen.accent
         Behavior on color { enabled: !VelamorApp.reduceMotion; ColorAnimation { duration: 100 } }

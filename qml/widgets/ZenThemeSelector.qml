@@ -19,6 +19,37 @@ Item {
         open = !open
     }
 
+    // Each fade starts with its own curve: the palette eases out as it appears, and fading out
+    // runs the same curve backwards.
+    onOpenChanged: {
+        fadeIn.stop()
+        fadeOut.stop()
+        if (VelamorApp.reduceMotion)
+            card.opacity = open ? 1 : 0
+        else
+            (open ? fadeIn : fadeOut).start()
+    }
+    NumberAnimation {
+        id: fadeIn
+        objectName: "fadeIn"
+        target: card
+        property: "opacity"
+        to: 1
+        duration: 400
+        easing.type: Easing.Bezier
+        easing.bezierCurve: [0.0, 0.0, 0.58, 1.0, 1.0, 1.0]
+    }
+    NumberAnimation {
+        id: fadeOut
+        objectName: "fadeOut"
+        target: card
+        property: "opacity"
+        to: 0
+        duration: 400
+        easing.type: Easing.Bezier
+        easing.bezierCurve: [0.42, 0.0, 1.0, 1.0, 1.0, 1.0]
+    }
+
     function _close() {
         if (open)
             open = false
@@ -71,17 +102,7 @@ Item {
         ShadowRing { around: card; spread: 3 }
         ShadowRing { around: card; spread: 4 }
 
-        // The curve eases out as the palette appears; fading out runs the same curve backwards.
-        opacity: selector.open ? 1 : 0
-        Behavior on opacity {
-            enabled: !VelamorApp.reduceMotion
-            NumberAnimation {
-                duration: 400
-                easing.type: Easing.Bezier
-                easing.bezierCurve: selector.open ? [0.0, 0.0, 0.58, 1.0, 1.0, 1.0]
-                                                  : [0.42, 0.0, 1.0, 1.0, 1.0, 1.0]
-            }
-        }
+        opacity: 0
         visible: opacity > 0
         enabled: selector.open
 
@@ -119,6 +140,11 @@ Item {
         hoverEnabled: false
         scale: pressed ? 0.95 : 1.0
         Behavior on scale { enabled: !VelamorApp.reduceMotion; NumberAnimation { duration: 100 } }
+
+        ZenFocusRing {
+            controlRadius: width / 2
+            shown: brush.visualFocus
+        }
 
         Accessible.role: Accessible.Button
         Accessible.name: "Selector culoare temă"

@@ -16,7 +16,7 @@ ZenPressable {
 
     background: Rectangle {
         radius: 12
-        color: tile.pressed ? Qt.rgba(tile.zen.accent.r, tile.zen.accent.g, tile.zen.accent.b, 0.1) : "transparent"
+        color: tile.pressed ? tile.zen.accentTint : "transparent"
         Behavior on color { enabled: !VelamorApp.reduceMotion; ColorAnimation { duration: 100 } }
     }
 
@@ -25,15 +25,17 @@ ZenPressable {
         Accessible.ignored: true
 
         Text {
+            objectName: "timeText"
             anchors.horizontalCenter: parent.horizontalCenter
             text: tile.durationLabel
             color: tile.zen.accent
-            font.pixelSize: (tile.Window.height >= 850) ? 60 : 48
+            font.pixelSize: ((tile.Window.height >= 850) ? 60 : 48) * VelamorApp.textScale
             font.weight: Font.Light
             lineHeight: 1.0
             Accessible.ignored: true
         }
         Text {
+            objectName: "timeCaption"
             anchors.horizontalCenter: parent.horizontalCenter
             text: "APASĂ PENTRU A SCHIMBA"
             color: tile.zen.textSecondary

@@ -41,7 +41,9 @@ Rectangle {
                     color: VelamorApp.theme.zen.background
                 }
 
-                ItemDelegate {
+                // A check box to a screen reader, with its state: the delegate's own role, which
+                // an item delegate would turn into a list item once a screen reader is running.
+                CheckDelegate {
                     id: row
                     objectName: "toggleRow"
                     width: parent.width
@@ -49,27 +51,35 @@ Rectangle {
                     leftPadding: 20
                     rightPadding: 12
                     focusPolicy: Qt.StrongFocus
+                    indicator: null
+                    // Shows the owner's value; a click asks for the flip and the value comes back.
+                    checked: entry.modelData.value
+                    onToggled: {
+                        const wanted = checked
+                        checked = Qt.binding(() => entry.modelData.value)
+                        entry.modelData.changeRequested(wanted)
+                    }
 
-                    readonly property color accent: VelamorApp.theme.zen.accent
+                    readonly property var zen: VelamorApp.theme.zen
 
-                    Accessible.role: Accessible.Button
                     Accessible.checkable: true
                     Accessible.checked: entry.modelData.value
                     Accessible.name: SessionFormatting.toggleLabel(entry.modelData.label,
                                                                    entry.modelData.value)
                     Accessible.onPressAction: entry.modelData.changeRequested(!entry.modelData.value)
                     Accessible.onToggleAction: entry.modelData.changeRequested(!entry.modelData.value)
-
-                    onClicked: entry.modelData.changeRequested(!entry.modelData.value)
                     Keys.onReturnPressed: entry.modelData.changeRequested(!entry.modelData.value)
                     Keys.onEnterPressed: entry.modelData.changeRequested(!entry.modelData.value)
 
                     background: Rectangle {
                         radius: 20
-                        color: row.down ? Qt.rgba(row.accent.r, row.accent.g, row.accent.b, 0.08)
-                                        : (row.visualFocus ? Qt.rgba(row.accent.r, row.accent.g,
-                                                                     row.accent.b, 0.05)
-                                                           : "transparent")
+                        color: row.down ? row.zen.accentTint : "transparent"
+                        // Inside the row: the card clips what lies outside it.
+                        ZenFocusRing {
+                            anchors.margins: 2
+                            controlRadius: 16
+                            shown: row.visualFocus
+                        }
                     }
 
                     contentItem: RowLayout {
@@ -79,7 +89,7 @@ Rectangle {
                         Text {
                             Layout.fillWidth: true
                             text: entry.modelData.label
-                            color: VelamorApp.theme.zen.textSecondary
+                            color: row.zen.textSecondary
                             font.pixelSize: 16 * VelamorApp.textScale
                             font.weight: Font.Medium
                             elide: Text.ElideRight

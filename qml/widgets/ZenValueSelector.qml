@@ -17,7 +17,7 @@ ZenPressable {
 
     background: Rectangle {
         radius: 12
-        color: tile.pressed ? Qt.rgba(tile.zen.accent.r, tile.zen.accent.g, tile.zen.accent.b, 0.1) : "transparent"
+        color: tile.pressed ? tile.zen.accentTint : "transparent"
         Behavior on color { enabled: !VelamorApp.reduceMotion; ColorAnimation { duration: 100 } }
     }
 
@@ -30,10 +30,13 @@ ZenPressable {
             Layout.fillWidth: true
             Layout.fillHeight: true
             Text {
+                objectName: "valueText"
                 anchors.centerIn: parent
                 text: tile.value
+                // A two-line formula title is centred line by line.
+                horizontalAlignment: Text.AlignHCenter
                 color: tile.valueColor
-                font.pixelSize: SessionFormatting.valueFontSize(tile.value)
+                font.pixelSize: SessionFormatting.valueFontSize(tile.value) * VelamorApp.textScale
                 font.weight: Font.Medium
                 // Scaled down, never up, to the width.
                 scale: Math.min(1, parent.width / Math.max(1, implicitWidth))
@@ -41,6 +44,7 @@ ZenPressable {
             }
         }
         Text {
+            objectName: "valueCaption"
             Layout.alignment: Qt.AlignHCenter
             text: tile.label
             color: tile.zen.textSecondary

@@ -16,7 +16,12 @@ void TintedImage::setSource(const QUrl& source) {
     // Only bundled resources are drawn: "qrc:/x" is read as ":/x".
     const QString path = source.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + source.path()
                                                                  : source.toLocalFile();
-    m_image = QImage(path);
+    m_svg.reset();
+    m_image = QImage();
+    if (path.endsWith(QLatin1String(".svg")))
+        m_svg = std::make_unique<QSvgRenderer>(path);
+    else
+        m_image = QImage(path);
     emit sourceChanged();
     update();
 }
@@ -30,7 +35,7 @@ void TintedImage::setColor(const QColor& color) {
 }
 
 void TintedImage::paint(QPainter* painter) {
-    if (m_image.isNull() || width() <= 0 || height() <= 0)
+    if ((m_image.isNull() && !(m_svg && m_svg->isValid())) || width() <= 0 || height() <= 0)
         return;
     const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
     QImage tinted(QSize(qCeil(width() * dpr), qCeil(height() * dpr)),
@@ -39,7 +44,10 @@ void TintedImage::paint(QPainter* painter) {
     {
         QPainter p(&tinted);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(tinted.rect(), m_image);
+        if (m_svg)
+            m_svg->render(&p, QRectF(tinted.rect()));
+        else
+            p.drawImage(tinted.rect(), m_image);
         p.setCompositionMode(QPainter::CompositionMode_SourceIn);
         p.fillRect(tinted.rect(), m_color);
     }

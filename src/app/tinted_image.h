@@ -3,10 +3,14 @@
 #include <QColor>
 #include <QImage>
 #include <QQuickPaintedItem>
+#include <QSvgRenderer>
 #include <QUrl>
-#include <QtQml/qqmlregistration.h>
 
-// A single-colour pictogram: the picture's alpha drawn in one colour, scaled to the item.
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+
+// A single-colour pictogram: the picture's alpha drawn in one colour, scaled to the item. An SVG
+// is drawn at the item's own size, so it stays sharp at any size and scale.
 class TintedImage : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -30,4 +34,5 @@ private:
     QUrl m_source;
     QColor m_color{Qt::black};
     QImage m_image;
+    std::unique_ptr<QSvgRenderer> m_svg;
 };

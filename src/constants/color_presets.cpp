@@ -101,3 +101,48 @@ QRgb deriveAccentDark(QRgb color) {
     hsl.s = std::clamp(hsl.s * 0.85, 0.0, 1.0);
     return fromHsl(hsl);
 }
+
+namespace {
+
+double luminance(QRgb c) {
+    auto linear = [](int channel) {
+        const double v = channel / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(c)) + 0.7152 * linear(qGreen(c)) + 0.0722 * linear(qBlue(c));
+}
+
+} // namespace
+
+double contrastRatio(QRgb a, QRgb b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QRgb blend(QRgb color, double opacity, QRgb below) {
+    auto mix = [opacity](int top, int bottom) {
+        return static_cast<int>(std::round(bottom + (top - bottom) * opacity));
+    };
+    return qRgb(mix(qRed(color), qRed(below)), mix(qGreen(color), qGreen(below)),
+                mix(qBlue(color), qBlue(below)));
+}
+
+QRgb nearestReadable(QRgb color, const std::function<bool(QRgb)>& readable) {
+    if (readable(color))
+        return color;
+    const Hsl start = toHsl(color);
+    // Steps of a thousandth of lightness, outwards in both directions at once.
+    for (int step = 1; step <= 1000; ++step) {
+        for (const double l : {start.l - step / 1000.0, start.l + step / 1000.0}) {
+            if (l < 0.0 || l > 1.0)
+                continue;
+            Hsl candidate = start;
+            candidate.l = l;
+            const QRgb rgb = fromHsl(candidate);
+            if (readable(rgb))
+                return rgb;
+        }
+    }
+    return color;
+}

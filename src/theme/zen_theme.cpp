@@ -14,6 +14,16 @@ QColor lerpColor(const QColor& a, const QColor& b, double t) {
                             mix(a.blueF(), b.blueF()), mix(a.alphaF(), b.alphaF()));
 }
 
+// Every colour that text or an icon is drawn in must stand out from what it is drawn on: a
+// preset colour that does not is replaced by the nearest one, by lightness, that does.
+template <size_t N> void makeReadableOn(QRgb& color, const std::array<QRgb, N>& backgrounds) {
+    color = nearestReadable(color, [&backgrounds](QRgb c) {
+        return std::ranges::all_of(backgrounds, [c](QRgb background) {
+            return contrastRatio(c, background) >= ZenTheme::minimumTextContrast;
+        });
+    });
+}
+
 } // namespace
 
 ZenTheme::ZenTheme()
@@ -43,7 +53,7 @@ ZenTheme ZenTheme::fromPreset(const ColorPreset& preset, Brightness brightness) 
         accentLight = deriveAccentLight(preset.rgba());
     }
 
-    const std::array<QRgb, ColorCount> colors =
+    std::array<QRgb, ColorCount> colors =
         dark ? std::array<QRgb, ColorCount>{0xFF1A1A1E, 0xFF2A2A2E, accent,     accentLight,
                                             onAccent,   0xFFE8E6E3, 0xFF9E9E9E, 0xFF68D391,
                                             0xFFFC8181, 0xFFF6AD55, 0xFF3A3A3E, 0xFF4A4A4E,
@@ -52,7 +62,35 @@ ZenTheme ZenTheme::fromPreset(const ColorPreset& preset, Brightness brightness) 
                                             onAccent,   0xFF333333, 0xFF6F6F6F, 0xFF48BB78,
                                             0xFFF56565, 0xFFED8936, 0xFFF5F5F5, 0xFFE0DDD8,
                                             0xFFCCCCCC};
+    makeReadable(colors);
     return ZenTheme(colors, {4, 8, 16, 24, 32, 48});
+}
+
+void ZenTheme::makeReadable(std::array<QRgb, ColorCount>& c) {
+    const QRgb page = c[Background];
+    const QRgb card = c[Surface];
+    const QRgb chip = c[ChipBackground];
+    makeReadableOn(c[TextPrimary], std::array{page, card, chip});
+    makeReadableOn(c[TextSecondary], std::array{page, card, chip});
+    makeReadableOn(c[Error], std::array{page, card});
+    // The accent also labels its own faint tint (the "Nou" chip, a pressed tile).
+    c[Accent] = nearestReadable(c[Accent], [&](QRgb a) {
+        return std::ranges::all_of(
+            std::array{page, card, blend(a, accentTintOpacity, page)},
+            [a](QRgb below) { return contrastRatio(a, below) >= minimumTextContrast; });
+    });
+    makeReadableOn(c[OnAccent], std::array{c[Accent]});
+}
+
+QColor ZenTheme::accentTint() const {
+    QColor tint = accent();
+    tint.setAlphaF(static_cast<float>(accentTintOpacity));
+    return tint;
+}
+
+// Black in both themes: a sheet or dialog darkens what lies behind it.
+QColor ZenTheme::scrim() const {
+    return QColor(0, 0, 0, 128);
 }
 
 ZenTheme ZenTheme::lerp(const QVariant& other, double t) const {

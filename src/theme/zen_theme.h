@@ -28,6 +28,12 @@ class ZenTheme {
     Q_PROPERTY(QColor chipBackground READ chipBackground CONSTANT)
     Q_PROPERTY(QColor border READ border CONSTANT)
     Q_PROPERTY(QColor dragHandle READ dragHandle CONSTANT)
+    // Derived from the colours above: the accent's faint tint behind chips and pressed tiles,
+    // the veil behind a modal sheet or dialog, and the ring around the control with keyboard
+    // focus.
+    Q_PROPERTY(QColor accentTint READ accentTint CONSTANT)
+    Q_PROPERTY(QColor scrim READ scrim CONSTANT)
+    Q_PROPERTY(QColor focusRing READ focusRing CONSTANT)
     Q_PROPERTY(double spacingXs READ spacingXs CONSTANT)
     Q_PROPERTY(double spacingSm READ spacingSm CONSTANT)
     Q_PROPERTY(double spacingMd READ spacingMd CONSTANT)
@@ -37,6 +43,10 @@ class ZenTheme {
 public:
     enum class Brightness { Light, Dark };
     Q_ENUM(Brightness)
+
+    // Text and icon colours stand out at least this much from what they are drawn on.
+    static constexpr double minimumTextContrast = 4.5;
+    static constexpr double accentTintOpacity = 0.1;
 
     // Light palette of the default preset, so that a default-constructed value is usable.
     ZenTheme();
@@ -64,6 +74,9 @@ public:
     QColor chipBackground() const { return m_colors[ChipBackground]; }
     QColor border() const { return m_colors[Border]; }
     QColor dragHandle() const { return m_colors[DragHandle]; }
+    QColor accentTint() const;
+    QColor scrim() const;
+    QColor focusRing() const { return accent(); }
 
     double spacingXs() const { return m_spacing[0]; }
     double spacingSm() const { return m_spacing[1]; }
@@ -93,6 +106,7 @@ private:
     };
 
     ZenTheme(const std::array<QRgb, ColorCount>& colors, const std::array<double, 6>& spacing);
+    static void makeReadable(std::array<QRgb, ColorCount>& colors);
 
     std::array<QColor, ColorCount> m_colors;
     std::array<double, 6> m_spacing{};

@@ -8,12 +8,17 @@
 #include "providers/recording_session_notifier.h"
 #include "providers/recordings_notifier.h"
 
+#include <QAccessible>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJSEngine>
 #include <QObject>
 #include <QStringList>
 #include <QVariantMap>
+#include <QtGui/private/qguiapplication_p.h>
 #include <QtQml/qqmlregistration.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 class QQmlEngine;
 
@@ -47,6 +52,28 @@ public:
     // The sources the session's player has loaded so far, in order.
     Q_INVOKABLE QStringList playerSources() const { return m_player.sources(); }
     Q_INVOKABLE void setReduceMotion(bool reduce) { m_desktop.set(m_desktop.dark, !reduce); }
+
+    // As when a screen reader starts: controls then publish their own accessible role and
+    // states, which may differ from what a view set.
+    Q_INVOKABLE void setAccessibilityActive(bool active) {
+        QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(active);
+    }
+    // What a screen reader is told about an item: role (a QAccessible::Role), name and states.
+    Q_INVOKABLE QVariantMap accessibleOf(QObject* item) const {
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(item);
+        if (!node)
+            return {};
+        const QAccessible::State state = node->state();
+        return {{"role", int(node->role())},
+                {"name", node->text(QAccessible::Name)},
+                {"checkable", bool(state.checkable)},
+                {"checked", bool(state.checked)},
+                {"focusable", bool(state.focusable)}};
+    }
+
+    Q_INVOKABLE QString environment(const QString& name) const {
+        return qEnvironmentVariable(name.toUtf8().constData());
+    }
 
     // Each tick comes after another 100 ms of captured audio.
     Q_INVOKABLE void fireTicks(int count) {

@@ -65,7 +65,8 @@ private slots:
         QTest::addColumn<double>("letterSpacing");
         for (bool dark : {false, true}) {
             const QRgb primary = dark ? 0xFFE8E6E3 : 0xFF333333;
-            const QRgb secondary = dark ? 0xFF9E9E9E : 0xFF6F6F6F;
+            // The dark grey is lightened a little to read 4.5:1 on a dark chip.
+            const QRgb secondary = dark ? 0xFFA4A4A4 : 0xFF6F6F6F;
             const char* mode = dark ? "dark" : "light";
             QTest::addRow("%s titleLarge", mode)
                 << dark << QStringLiteral("titleLarge") << secondary << 24.0 << 500 << 1.4 << 4.0;

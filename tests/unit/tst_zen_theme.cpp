@@ -52,16 +52,27 @@ private slots:
         QTest::newRow("purple light")
             << QStringLiteral("purple") << Brightness::Light << 0xFF6B46C1u
             << deriveAccentLight(0xFF6B46C1) << 0xFFFFFFFFu;
+        // White reads 2.6:1 on the light purple of the dark theme: the nearest readable grey.
         QTest::newRow("purple dark")
             << QStringLiteral("purple") << Brightness::Dark << deriveAccentDark(0xFF6B46C1)
-            << deriveAccentLightDark(0xFF6B46C1) << 0xFFFFFFFFu;
+            << deriveAccentLightDark(0xFF6B46C1) << 0xFF383838u;
         // The preset's flag forces dark mode elsewhere; here only the brightness asked counts.
         QTest::newRow("dark preset light")
             << QStringLiteral("dark") << Brightness::Light << 0xFF6B46C1u
             << deriveAccentLight(0xFF6B46C1) << 0xFFFFFFFFu;
+        // White reads 1.7:1 on it.
         QTest::newRow("heliotrope dark")
             << QStringLiteral("heliotrope") << Brightness::Dark << deriveAccentDark(0xFFDF73FF)
-            << deriveAccentLightDark(0xFFDF73FF) << 0xFFFFFFFFu;
+            << deriveAccentLightDark(0xFFDF73FF) << 0xFF555555u;
+        // 2.2:1 on the page: darkened, hue kept, until it reads 4.5:1.
+        QTest::newRow("gold light") << QStringLiteral("gold") << Brightness::Light << 0xFF895E07u
+                                    << deriveAccentLight(0xFFD4920B) << 0xFFFFFFFFu;
+        QTest::newRow("heliotrope light")
+            << QStringLiteral("heliotrope") << Brightness::Light << 0xFFA400D5u
+            << deriveAccentLight(0xFFDF73FF) << 0xFFFFFFFFu;
+        // 3.6:1 on a card: lightened.
+        QTest::newRow("red dark") << QStringLiteral("red") << Brightness::Dark << 0xFFE56882u
+                                  << deriveAccentLightDark(0xFFB31033) << 0xFF2A2A2Au;
     }
 
     void presetDependentColors() {
@@ -76,21 +87,24 @@ private slots:
         QCOMPARE(hex(theme.onAccent()), hex(onAccent));
     }
 
+    // The fixed colours, less those that do not read on the palette's own backgrounds: the
+    // error red on a light card (2.7:1), the secondary grey on a dark chip (4.2:1), and teal's
+    // accent on its own light tint (4.4:1), with white on the dark theme's teal (2.3:1).
     void fixedColorsAndSpacingFollowBrightness() {
         const ZenTheme light = ZenTheme::fromPreset(preset("teal"), Brightness::Light);
         const ZenTheme dark = ZenTheme::fromPreset(preset("teal"), Brightness::Dark);
         const QList<QRgb> expectedLight = {
-            0xFFF5F3F0, 0xFFFFFFFF, 0xFF0D7377, deriveAccentLight(0xFF0D7377),
+            0xFFF5F3F0, 0xFFFFFFFF, 0xFF0D7175, deriveAccentLight(0xFF0D7377),
             0xFFFFFFFF, 0xFF333333, 0xFF6F6F6F, 0xFF48BB78,
-            0xFFF56565, 0xFFED8936, 0xFFF5F5F5, 0xFFE0DDD8,
+            0xFFDF0F0F, 0xFFED8936, 0xFFF5F5F5, 0xFFE0DDD8,
             0xFFCCCCCC};
         const QList<QRgb> expectedDark = {0xFF1A1A1E,
                                           0xFF2A2A2E,
                                           deriveAccentDark(0xFF0D7377),
                                           deriveAccentLightDark(0xFF0D7377),
-                                          0xFFFFFFFF,
+                                          0xFF414141,
                                           0xFFE8E6E3,
-                                          0xFF9E9E9E,
+                                          0xFFA4A4A4,
                                           0xFF68D391,
                                           0xFFFC8181,
                                           0xFFF6AD55,
@@ -147,6 +161,84 @@ private slots:
         QFETCH(QVariant, other);
         const ZenTheme a = ZenTheme::fromPreset(preset("ocean"), Brightness::Dark);
         QCOMPARE(a.lerp(other, 0.7), a);
+    }
+
+    void contrastRatioOfKnownPairs_data() {
+        QTest::addColumn<QRgb>("a");
+        QTest::addColumn<QRgb>("b");
+        QTest::addColumn<double>("ratio");
+        QTest::newRow("black on white") << 0xFF000000u << 0xFFFFFFFFu << 21.0;
+        QTest::newRow("order does not matter") << 0xFFFFFFFFu << 0xFF000000u << 21.0;
+        QTest::newRow("equal") << 0xFF6B46C1u << 0xFF6B46C1u << 1.0;
+        // The grey that just misses 4.5 on white, and the one that just makes it.
+        QTest::newRow("0x777777 on white") << 0xFF777777u << 0xFFFFFFFFu << 4.478;
+        QTest::newRow("0x767676 on white") << 0xFF767676u << 0xFFFFFFFFu << 4.542;
+    }
+
+    void contrastRatioOfKnownPairs() {
+        QFETCH(QRgb, a);
+        QFETCH(QRgb, b);
+        QFETCH(double, ratio);
+        QVERIFY2(qAbs(contrastRatio(a, b) - ratio) < 0.001,
+                 qPrintable(QString::number(contrastRatio(a, b))));
+    }
+
+    // Every pair of colours the views draw text or icons with, on what they draw it on, in every
+    // preset and both brightnesses. Icons and text of 18 px and more need 3:1; all of these carry
+    // small text somewhere, so they need 4.5:1.
+    void everyTextColourIsReadableOnItsBackground_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<Brightness>("brightness");
+        for (const ColorPreset& p : colorPresets()) {
+            for (Brightness b : {Brightness::Light, Brightness::Dark}) {
+                const QString tag = p.id() + (b == Brightness::Light ? " light" : " dark");
+                QTest::newRow(qPrintable(tag)) << p.id() << b;
+            }
+        }
+    }
+
+    void everyTextColourIsReadableOnItsBackground() {
+        QFETCH(QString, id);
+        QFETCH(Brightness, brightness);
+        const ZenTheme t = ZenTheme::fromPreset(preset(id), brightness);
+        const QRgb tint = blend(t.accent().rgb(), t.accentTint().alphaF(), t.background().rgb());
+        struct Pair {
+            const char* what;
+            QColor text;
+            QRgb below;
+        };
+        const Pair pairs[] = {
+            {"primary text on the page", t.textPrimary(), t.background().rgb()},
+            {"primary text on a card", t.textPrimary(), t.surface().rgb()},
+            {"primary text on a chip", t.textPrimary(), t.chipBackground().rgb()},
+            {"secondary text on the page", t.textSecondary(), t.background().rgb()},
+            {"secondary text on a card", t.textSecondary(), t.surface().rgb()},
+            {"secondary text on a chip", t.textSecondary(), t.chipBackground().rgb()},
+            {"accent text on the page", t.accent(), t.background().rgb()},
+            {"accent text on a card", t.accent(), t.surface().rgb()},
+            {"accent text on its tint", t.accent(), tint},
+            {"text on the accent", t.onAccent(), t.accent().rgb()},
+            {"error text on a card", t.error(), t.surface().rgb()},
+            {"error text on the page", t.error(), t.background().rgb()},
+        };
+        for (const Pair& pair : pairs) {
+            const double ratio = contrastRatio(pair.text.rgb(), pair.below);
+            QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1: %2 on %3 is %4:1")
+                                                  .arg(pair.what, hex(pair.text), hex(pair.below))
+                                                  .arg(ratio, 0, 'f', 2)));
+        }
+    }
+
+    // A colour that is readable already is kept; one that is not moves by lightness only as
+    // far as it must.
+    void nearestReadableMovesOnlyAsFarAsNeeded() {
+        const auto onWhite = [](QRgb c) { return contrastRatio(c, 0xFFFFFFFF) >= 4.5; };
+        QCOMPARE(hex(nearestReadable(0xFF767676, onWhite)), hex(0xFF767676u));
+        QCOMPARE(hex(nearestReadable(0xFF777777, onWhite)), hex(0xFF767676u));
+        const QRgb gold = nearestReadable(0xFFD4920B, onWhite);
+        QVERIFY(onWhite(gold));
+        QCOMPARE(QColor(gold).hslHue(), QColor(0xFFD4920Bu).hslHue());
+        QVERIFY(contrastRatio(gold, 0xFFFFFFFF) < 4.6);
     }
 
     void fontScale_data() {
