@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr double kGoalRatio = 1.3;
+constexpr double kGoalRatio = 1.2;
 constexpr auto kSink = "fakesink sync=true";
 
 double seconds(const timeval& t) {

@@ -54,10 +54,13 @@ QString SessionFormatting::completionLabel(int totalCycles, qint64 totalDuration
         .arg(repetitionWord(totalCycles), completionDuration(totalDurationMs), done);
 }
 
+// The bar moves in whole seconds, with the time beside it: one frame a second instead of one for
+// every pixel it grows, which without a GPU costs a redraw of the whole window each.
 double SessionFormatting::progressFraction(qint64 positionMs, qint64 totalMs) const {
     if (totalMs <= 0)
         return 0.0;
-    return std::clamp(static_cast<double>(positionMs) / static_cast<double>(totalMs), 0.0, 1.0);
+    const qint64 shownMs = positionMs >= totalMs ? totalMs : positionMs / 1000 * 1000;
+    return std::clamp(static_cast<double>(shownMs) / static_cast<double>(totalMs), 0.0, 1.0);
 }
 
 QString SessionFormatting::progressText(qint64 positionMs, qint64 totalMs) const {

@@ -28,7 +28,8 @@ public:
     // What a screen reader says for the whole completion view.
     Q_INVOKABLE QString completionLabel(int totalCycles, qint64 totalDurationMs) const;
 
-    // Share of the bar to fill: 0 for an empty total, never outside 0..1.
+    // Share of the bar to fill at the whole seconds the time shows: 0 for an empty total, never
+    // outside 0..1.
     Q_INVOKABLE double progressFraction(qint64 positionMs, qint64 totalMs) const;
     Q_INVOKABLE QString progressText(qint64 positionMs, qint64 totalMs) const;
     Q_INVOKABLE QString progressLabel(qint64 positionMs, qint64 totalMs) const;

@@ -3,6 +3,7 @@
 #include "app_log.h"
 #include "platform_error.h"
 
+#include <QCoro/QCoroFuture>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -16,11 +17,49 @@ namespace {
 
 const QString logSource = QStringLiteral("JsonPreferencesStore");
 
+// Replaces the file whole with the given object; returns what went wrong, or nothing.
+QString writeFile(const QString& path, const QJsonObject& values) {
+    const QString dir = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(dir))
+        return QStringLiteral("Cannot create the directory %1").arg(dir);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+    file.write(QJsonDocument(values).toJson(QJsonDocument::Indented));
+    if (!file.commit())
+        return QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+    return {};
+}
+
+QJsonValue jsonValue(const PreferencesStore::Value& value) {
+    return std::visit([](const auto& v) { return QJsonValue(v); }, value);
+}
+
 } // namespace
 
 JsonPreferencesStore::JsonPreferencesStore(QString filePath)
     : m_filePath(std::move(filePath)) {
+    m_writer.setMaxThreadCount(1);
+    QObject::connect(&m_outcome, &QFutureWatcher<QString>::finished, [this] {
+        finishWrite();
+        startWrite();
+    });
     load();
+}
+
+JsonPreferencesStore::~JsonPreferencesStore() {
+    if (m_writing.done) {
+        m_outcome.waitForFinished();
+        finishWrite();
+    }
+    if (m_waiting.done) {
+        m_writing = std::exchange(m_waiting, {});
+        m_written = withChanges(m_writing.changes);
+        const QString error = writeFile(m_filePath, m_written);
+        if (!error.isEmpty())
+            AppLog::error(logSource, QStringLiteral("Preferences not saved at exit"), error);
+        m_writing.done->finish();
+    }
 }
 
 std::shared_ptr<JsonPreferencesStore> JsonPreferencesStore::open() {
@@ -107,23 +146,30 @@ std::optional<QString> JsonPreferencesStore::getString(const QString& key) const
 }
 
 QCoro::Task<> JsonPreferencesStore::setBool(const QString& key, bool value) {
-    update(key, QJsonValue(value));
-    co_return;
+    return write({{key, value}});
 }
 
 QCoro::Task<> JsonPreferencesStore::setInt(const QString& key, qint64 value) {
-    update(key, QJsonValue(value));
-    co_return;
+    return write({{key, value}});
 }
 
 QCoro::Task<> JsonPreferencesStore::setString(const QString& key, const QString& value) {
-    update(key, QJsonValue(value));
-    co_return;
+    return write({{key, value}});
 }
 
 QCoro::Task<> JsonPreferencesStore::remove(const QString& key) {
-    update(key, QJsonValue(QJsonValue::Undefined));
-    co_return;
+    return write({{key, std::nullopt}});
+}
+
+QCoro::Task<> JsonPreferencesStore::write(QList<Change> changes) {
+    if (!m_waiting.done) {
+        m_waiting.done = std::make_shared<QPromise<void>>();
+        m_waiting.done->start();
+    }
+    m_waiting.changes.append(std::move(changes));
+    const QFuture<void> done = m_waiting.done->future();
+    startWrite();
+    co_await done;
 }
 
 QCoro::Task<> JsonPreferencesStore::keepAside(const QString& key) {
@@ -139,29 +185,42 @@ QCoro::Task<> JsonPreferencesStore::keepAside(const QString& key) {
     AppLog::info(logSource, QStringLiteral("Value of \"%1\" kept as %2").arg(key, aside));
 }
 
-// An undefined value removes the key.
-void JsonPreferencesStore::update(const QString& key, const QJsonValue& value) {
-    QJsonObject next = m_values;
-    if (value.isUndefined())
-        next.remove(key);
-    else
-        next.insert(key, value);
-    writeFile(next);
-    m_values = std::move(next);
+void JsonPreferencesStore::startWrite() {
+    if (m_writing.done || !m_waiting.done)
+        return;
+    m_writing = std::exchange(m_waiting, {});
+    m_written = withChanges(m_writing.changes);
+    auto outcome = std::make_shared<QPromise<QString>>();
+    m_outcome.setFuture(outcome->future());
+    outcome->start();
+    // fsync can take long on a busy disk: never on the UI thread.
+    m_writer.start([outcome, path = m_filePath, values = m_written] {
+        outcome->addResult(writeFile(path, values));
+        outcome->finish();
+    });
 }
 
-void JsonPreferencesStore::writeFile(const QJsonObject& values) const {
-    const QString dir = QFileInfo(m_filePath).absolutePath();
-    if (!QDir().mkpath(dir))
-        throw PlatformError(QStringLiteral("Cannot create the directory %1").arg(dir));
-    QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly))
-        throw PlatformError(
-            QStringLiteral("Cannot write %1: %2").arg(m_filePath, file.errorString()));
-    file.write(QJsonDocument(values).toJson(QJsonDocument::Indented));
-    if (!file.commit())
-        throw PlatformError(
-            QStringLiteral("Cannot write %1: %2").arg(m_filePath, file.errorString()));
+// A failed write changes nothing: the changes it carried are lost, later ones start from what
+// the file holds.
+void JsonPreferencesStore::finishWrite() {
+    const QString error = m_outcome.result();
+    if (error.isEmpty())
+        m_values = m_written;
+    else
+        m_writing.done->setException(std::make_exception_ptr(PlatformError(error)));
+    m_writing.done->finish();
+    m_writing = {};
+}
+
+QJsonObject JsonPreferencesStore::withChanges(const QList<Change>& changes) const {
+    QJsonObject next = m_values;
+    for (const Change& change : changes) {
+        if (change.value)
+            next.insert(change.key, jsonValue(*change.value));
+        else
+            next.remove(change.key);
+    }
+    return next;
 }
 
 void JsonPreferencesStore::throwWrongType(const QString& key, const QString& expected) const {

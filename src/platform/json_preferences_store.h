@@ -2,20 +2,26 @@
 
 #include "preferences_store.h"
 
+#include <QFutureWatcher>
 #include <QJsonObject>
-#include <QJsonValue>
+#include <QPromise>
 #include <QString>
+#include <QThreadPool>
 
 #include <memory>
 
 // The preferences store kept as one JSON object file, every key at its top level with its value
-// as a JSON type. Reads are served from memory; every write rewrites the whole file atomically
-// and only then updates memory, so memory never holds a value the file lacks.
+// as a JSON type. Reads are served from memory. Each write rewrites the whole file atomically on
+// a worker thread and only then updates memory, so memory never holds a value the file lacks;
+// writes asked for while one is under way are made together in the next one.
 class JsonPreferencesStore : public PreferencesStore {
 public:
     // Loads the file at the given path. A missing file is an empty store; a file that cannot be
     // read as a JSON object is moved aside and the store starts empty.
     explicit JsonPreferencesStore(QString filePath);
+    // Finishes the write under way and makes the ones still waiting, so that a change made just
+    // before the program ends is kept.
+    ~JsonPreferencesStore() override;
 
     // The store under the user's application configuration directory.
     static std::shared_ptr<JsonPreferencesStore> open();
@@ -30,20 +36,37 @@ public:
     QCoro::Task<> setInt(const QString& key, qint64 value) override;
     QCoro::Task<> setString(const QString& key, const QString& value) override;
     QCoro::Task<> remove(const QString& key) override;
+    QCoro::Task<> write(QList<Change> changes) override;
     // Writes the value to "<file>.<key>.unreadable-<time>": a text as it is, anything else as a
     // JSON object of that one key.
     QCoro::Task<> keepAside(const QString& key) override;
 
 private:
+    // Changes waiting for a write, and the promise that tells their writers how it went.
+    struct Pending {
+        QList<Change> changes;
+        std::shared_ptr<QPromise<void>> done;
+    };
+
     void load();
     void setAside(const QString& problem);
     // A name beside the store's file that no file has yet.
     QString freeNameBeside(const QString& suffix) const;
-    // Writes the given object to the file, replacing it whole; throws PlatformError on failure.
-    void writeFile(const QJsonObject& values) const;
-    void update(const QString& key, const QJsonValue& value);
+    // Hands the waiting changes to the worker thread unless a write is under way.
+    void startWrite();
+    // Takes the worker's outcome: memory follows the file, the writers are told.
+    void finishWrite();
+    QJsonObject withChanges(const QList<Change>& changes) const;
     [[noreturn]] void throwWrongType(const QString& key, const QString& expected) const;
 
     QString m_filePath;
+    // What the file holds.
     QJsonObject m_values;
+    Pending m_waiting;
+    Pending m_writing;
+    QJsonObject m_written;
+    // One thread, so the file is written by one writer at a time.
+    QThreadPool m_writer;
+    // The worker's outcome: the error text, empty on success.
+    QFutureWatcher<QString> m_outcome;
 };

@@ -3,12 +3,22 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <QList>
+
 #include <optional>
+#include <variant>
 
 // The key-value preferences store. Reads are synchronous after open; a read of a key holding
 // another type throws PlatformError. Writes are asynchronous and throw PlatformError on failure.
 class PreferencesStore {
 public:
+    using Value = std::variant<bool, qint64, QString>;
+    // One key's new value; no value removes the key.
+    struct Change {
+        QString key;
+        std::optional<Value> value;
+    };
+
     virtual ~PreferencesStore() = default;
 
     virtual std::optional<bool> getBool(const QString& key) const = 0;
@@ -19,6 +29,9 @@ public:
     virtual QCoro::Task<> setInt(const QString& key, qint64 value) = 0;
     virtual QCoro::Task<> setString(const QString& key, const QString& value) = 0;
     virtual QCoro::Task<> remove(const QString& key) = 0;
+    // Several keys changed in one write, in the given order: all of them are stored, or on
+    // failure none.
+    virtual QCoro::Task<> write(QList<Change> changes) = 0;
     // Copies the value under key to a place of its own beside the store, where no later write
     // reaches it: a value the application cannot read is kept for recovery by hand.
     virtual QCoro::Task<> keepAside(const QString& key) = 0;

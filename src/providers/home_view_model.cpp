@@ -26,7 +26,35 @@ bool inPhase(const std::optional<PlaybackState>& state,
 
 HomeViewModel::HomeViewModel(Sources sources, QObject* parent)
     : QObject(parent)
-    , m_sources(std::move(sources)) {}
+    , m_sources(std::move(sources))
+    , m_values(values()) {}
+
+void HomeViewModel::refresh() {
+    Values next = values();
+    if (next == m_values)
+        return;
+    m_values = std::move(next);
+    emit changed();
+}
+
+HomeViewModel::Values HomeViewModel::values() const {
+    return {
+        .layout = layout(),
+        .hasPlaybackState = hasPlaybackState(),
+        .isPlaying = isPlaying(),
+        .playButtonVisible = playButtonVisible(),
+        .playButtonLabel = playButtonLabel(),
+        .stopButtonVisible = stopButtonVisible(),
+        .cycleCounterVisible = cycleCounterVisible(),
+        .progressVisible = progressVisible(),
+        .formulaStatusVisible = formulaStatusVisible(),
+        .formulaStatusHeading = formulaStatusHeading(),
+        .formulaChosen = formulaChosen(),
+        .formulaDisplayValue = formulaDisplayValue(),
+        .formulaTextVisible = formulaTextVisible(),
+        .formulaPanel = formulaPanel(),
+    };
+}
 
 HomeViewModel::Layout HomeViewModel::layoutFor(const std::optional<PlaybackState>& state) {
     if (!state || state->phase() == PlaybackPhase::Idle)

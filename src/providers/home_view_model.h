@@ -68,6 +68,8 @@ public:
         QString text;
         std::chrono::microseconds duration{0};
         QString label;
+
+        bool operator==(const FormulaPanel&) const = default;
     };
 
     // What a tap on the idle play button asks for: start (with the recording when the formula
@@ -123,18 +125,42 @@ public:
     Q_INVOKABLE void handleStopTap();
 
 public slots:
-    // Called whenever one of the sources has a new value.
-    void refresh() { emit changed(); }
+    // Called whenever one of the sources has a new value; notifies only when a value above
+    // changed. Playback publishes its position ten times a second, and each notification
+    // re-evaluates every binding on this model.
+    void refresh();
 
 signals:
     void changed();
 
 private:
+    // Every value the properties read, to tell whether a refresh changed any.
+    struct Values {
+        Layout layout;
+        bool hasPlaybackState;
+        bool isPlaying;
+        bool playButtonVisible;
+        QString playButtonLabel;
+        bool stopButtonVisible;
+        bool cycleCounterVisible;
+        bool progressVisible;
+        bool formulaStatusVisible;
+        QString formulaStatusHeading;
+        bool formulaChosen;
+        QString formulaDisplayValue;
+        bool formulaTextVisible;
+        FormulaPanel formulaPanel;
+
+        bool operator==(const Values&) const = default;
+    };
+
+    Values values() const;
     FormulaPanel formulaPanel() const {
         return formulaPanelFor(m_sources.config(), m_sources.recordings());
     }
 
     Sources m_sources;
+    Values m_values;
 };
 
 // The scope's home view model, reading the session, playback and recordings state.

@@ -35,18 +35,20 @@ SessionConfig PreferencesService::loadConfig() const {
         getBoolOrNothing(keepScreenOnKey).value_or(false));
 }
 
+// One write for the whole record: a change of the configuration costs one rewrite of the file.
 QCoro::Task<> PreferencesService::saveConfig(SessionConfig config) {
-    co_await m_store.setInt(cycleDurationKey, config.cycleDurationSeconds());
-    co_await m_store.setInt(repetitionsKey, config.repetitions());
-    if (const std::optional<QString> formulaId = config.formulaId())
-        co_await m_store.setString(formulaIdKey, *formulaId);
-    else
-        co_await m_store.remove(formulaIdKey);
-    co_await m_store.setBool(bellEnabledKey, config.bellEnabled());
-    co_await m_store.setBool(thanksgivingKey, config.thanksgivingFormulaEnabled());
-    co_await m_store.setBool(silentModeKey, config.silentModeEnabled());
-    co_await m_store.setBool(isMaleKey, config.isMale());
-    co_await m_store.setBool(keepScreenOnKey, config.keepScreenOn());
+    using Value = PreferencesStore::Value;
+    const std::optional<QString> formulaId = config.formulaId();
+    return m_store.write({
+        {cycleDurationKey, Value(config.cycleDurationSeconds())},
+        {repetitionsKey, Value(config.repetitions())},
+        {formulaIdKey, formulaId ? std::optional<Value>(*formulaId) : std::nullopt},
+        {bellEnabledKey, Value(config.bellEnabled())},
+        {thanksgivingKey, Value(config.thanksgivingFormulaEnabled())},
+        {silentModeKey, Value(config.silentModeEnabled())},
+        {isMaleKey, Value(config.isMale())},
+        {keepScreenOnKey, Value(config.keepScreenOn())},
+    });
 }
 
 // A failed read, a value of another type included, counts as missing.

@@ -18,8 +18,8 @@ public:
     // Missing keys, and values of the wrong type, take the defaults of a fresh configuration.
     // Values are not validated.
     SessionConfig loadConfig() const;
-    // Writes all eight keys in a fixed order, each awaited; stops at the first failing write and
-    // rethrows its error, leaving the later keys as they were.
+    // Writes all eight keys in one write of the store; when it fails, rethrows its error and every
+    // key keeps its stored value.
     QCoro::Task<> saveConfig(SessionConfig config);
 
 private:

@@ -3,6 +3,9 @@
 #include "theme/hct.h"
 #include "theme/tonal_palette.h"
 
+#include <QHash>
+#include <QMutex>
+
 #include <cmath>
 
 namespace {
@@ -57,6 +60,17 @@ static_assert(std::size(kRoleTones) == MaterialScheme::roleCount);
 } // namespace
 
 MaterialScheme MaterialScheme::tonalSpot(QRgb seed, bool dark) {
+    static QMutex mutex;
+    static QHash<quint64, MaterialScheme> solved;
+    const quint64 key = (quint64(seed) << 1) | quint64(dark);
+    const QMutexLocker lock(&mutex);
+    auto it = solved.constFind(key);
+    if (it == solved.constEnd())
+        it = solved.insert(key, solveTonalSpot(seed, dark));
+    return *it;
+}
+
+MaterialScheme MaterialScheme::solveTonalSpot(QRgb seed, bool dark) {
     const Hct source = Hct::fromArgb(seed);
     const double hue = source.hue();
     const TonalPalette palettes[] = {

@@ -47,6 +47,8 @@ public:
     static constexpr int roleCount = static_cast<int>(Role::SurfaceTint) + 1;
 
     MaterialScheme() = default;
+    // Worked out once per seed and brightness: a scheme solves dozens of colours, and every theme
+    // value QML makes builds one.
     static MaterialScheme tonalSpot(QRgb seed, bool dark);
 
     Q_INVOKABLE QColor color(Role role) const {
@@ -60,6 +62,8 @@ public:
     bool operator==(const MaterialScheme&) const = default;
 
 private:
+    static MaterialScheme solveTonalSpot(QRgb seed, bool dark);
+
     std::array<QRgb, roleCount> m_colors{};
     bool m_dark = false;
 };

@@ -56,10 +56,10 @@ int runWriteLoop(const QString& path) {
     std::cout << "ready" << std::endl;
     for (;;) {
         ++step;
+        // The payload starts a write of its own and the step joins the next one, so the file also
+        // passes through a payload one step ahead.
         QCoro::Task<> write = store.setString("payload", payload(step));
-        QCoro::Task<> count = store.setInt("step", step);
-        Q_UNUSED(write);
-        Q_UNUSED(count);
+        awaitTask(store.setInt("step", step));
     }
 }
 
@@ -311,6 +311,30 @@ private slots:
                  (QJsonObject{{"repetitions", 3}, {"formula_id", "formula2"}, {"is_male", false}}));
     }
 
+    // What is still waiting or under way when the store goes is written before it goes.
+    void changesAskedForJustBeforeTheEndAreKept() {
+        {
+            JsonPreferencesStore store(m_path);
+            QCoro::Task<> first = store.setInt("repetitions", 5);
+            QCoro::Task<> second = store.setBool("bell_enabled", true);
+            QCoro::Task<> third = store.remove("repetitions");
+        }
+        QCOMPARE(fileObject(m_path), (QJsonObject{{"bell_enabled", true}}));
+    }
+
+    // Writes asked for while one is under way reach the file together, in the order asked.
+    void writesAreWholeAndKeepTheirOrder() {
+        JsonPreferencesStore store(m_path);
+        QCoro::Task<> first = store.write({{"a", qint64(1)}, {"b", QString("x")}});
+        QCoro::Task<> second = store.write({{"a", qint64(2)}, {"c", true}});
+        awaitTask(store.write({{"b", std::nullopt}}));
+        awaitTask(std::move(first));
+        awaitTask(std::move(second));
+        QCOMPARE(store.getInt("a"), 2);
+        QCOMPARE(store.getString("b"), std::nullopt);
+        QCOMPARE(fileObject(m_path), (QJsonObject{{"a", 2}, {"c", true}}));
+    }
+
     void sessionConfigSurvivesReopening() {
         const SessionConfig saved(90s, 21, "recording_1700000000123", true, false, true, false,
                                   true);
@@ -352,7 +376,7 @@ private slots:
             const QJsonObject object = document.object();
             QCOMPARE(object["anchor"].toString(), "kept");
             const qint64 step = object["step"].toInteger(-1);
-            // The payload is written before the step, so a kill between them leaves it one ahead.
+            // The payload is asked for before the step; it may reach the file one write earlier.
             const QString text = object["payload"].toString();
             QVERIFY2(text == payload(step) || text == payload(step + 1),
                      qPrintable(

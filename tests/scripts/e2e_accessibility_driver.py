@@ -2,9 +2,12 @@
 would: it finds controls by their Romanian labels and runs their accessible actions.
 
 Started by test_e2e_accessibility, which provides the display, the buses and the sound server.
-Usage: e2e_accessibility_driver.py <preferences.json> <second-instance command...>
+Usage: e2e_accessibility_driver.py <preferences.json> <strace log> <velamor pid>
+       <second-instance command...>
+The strace log holds the renames the program made (strace -e trace=rename,renameat,renameat2).
 """
 
+import ctypes
 import json
 import math
 import os
@@ -419,8 +422,88 @@ def check_preferences(path, formula_id):
         raise Failure(f"formula_id is {stored.get('formula_id')!r}, expected {formula_id!r}")
 
 
+def preference_writes(trace):
+    """How often the preferences file has been replaced so far."""
+    with open(trace, encoding="utf-8", errors="replace") as f:
+        return sum(1 for line in f if "rename" in line and 'preferences.json"' in line)
+
+
+def close_window(title):
+    """Asks the window to close as a window manager would, with WM_DELETE_WINDOW."""
+    tree = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True,
+                          check=True).stdout
+    windows = [int(m.group(1), 16)
+               for m in re.finditer(r'^\s*(0x[0-9a-f]+) "' + re.escape(title) + '":', tree, re.M)]
+    if not windows:
+        raise Failure(f"no window titled {title!r}")
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                    ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                    ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+    class Event(ctypes.Union):
+        _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(None)
+    if not display:
+        raise Failure("cannot open the display")
+    for window in windows:
+        event = Event()
+        event.xclient.type = 33  # ClientMessage
+        event.xclient.window = window
+        event.xclient.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+        event.xclient.format = 32
+        event.xclient.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+        x11.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+    # Closing the display flushes the events.
+    x11.XCloseDisplay(display)
+
+
+def exited(pid):
+    try:
+        with open(f"/proc/{pid}/stat", encoding="utf-8") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except FileNotFoundError:
+        return True
+
+
+def change_then_close(preferences, trace, pid):
+    """A switch flipped just before the window closes costs one write and is kept."""
+    # The completion view's button does not answer a screen reader's Press; it takes the focus
+    # and the Return key, as a keyboard user would use it.
+    focus_into_view("Înapoi")
+    pyatspi.Registry.generateKeyboardEvent(36, None, pyatspi.KEY_PRESSRELEASE)  # Return
+    wait_for_name("Gong: activat. Apasă pentru a comuta.")
+    before = preference_writes(trace)
+    act("Gong: activat. Apasă pentru a comuta.", action="Toggle")
+    close_window("Velamor")
+    deadline = time.monotonic() + UI_TIMEOUT
+    while not exited(pid):
+        if time.monotonic() > deadline:
+            raise Failure("velamor still runs after its window was closed")
+        time.sleep(0.1)
+    with open(preferences, encoding="utf-8") as f:
+        if json.load(f).get("bell_enabled") is not False:
+            raise Failure("the gong switched off just before the window closed is not stored")
+    writes = preference_writes(trace) - before
+    if writes != 1:
+        raise Failure(f"one change of the configuration replaced the preferences {writes} times")
+    log(f"the last change was written once; {preference_writes(trace)} writes in the whole run")
+
+
 def main():
-    preferences, second_instance = sys.argv[1], sys.argv[2:]
+    preferences, trace, pid, second_instance = sys.argv[1], sys.argv[2], int(sys.argv[3]), \
+        sys.argv[4:]
     started = time.monotonic()
     try:
         deadline = time.monotonic() + 60
@@ -433,6 +516,7 @@ def main():
         formula_id = record_formula(preferences)
         run_session()
         check_preferences(preferences, formula_id)
+        change_then_close(preferences, trace, pid)
     except Failure as e:
         log(f"FAIL: {e}")
         return 1

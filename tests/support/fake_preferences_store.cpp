@@ -38,19 +38,19 @@ std::optional<QString> FakePreferencesStore::getString(const QString& key) const
 }
 
 QCoro::Task<> FakePreferencesStore::setBool(const QString& key, bool value) {
-    return write(key, value);
+    return write({{key, value}});
 }
 
 QCoro::Task<> FakePreferencesStore::setInt(const QString& key, qint64 value) {
-    return write(key, value);
+    return write({{key, value}});
 }
 
 QCoro::Task<> FakePreferencesStore::setString(const QString& key, const QString& value) {
-    return write(key, value);
+    return write({{key, value}});
 }
 
 QCoro::Task<> FakePreferencesStore::remove(const QString& key) {
-    return write(key, {});
+    return write({{key, std::nullopt}});
 }
 
 QCoro::Task<> FakePreferencesStore::keepAside(const QString& key) {
@@ -61,15 +61,21 @@ QCoro::Task<> FakePreferencesStore::keepAside(const QString& key) {
     co_return;
 }
 
-// An invalid value removes the key.
-QCoro::Task<> FakePreferencesStore::write(QString key, QVariant value) {
+QCoro::Task<> FakePreferencesStore::write(QList<Change> changes) {
     ++m_writeAttempts;
-    m_writtenKeys.append(key);
-    if (m_writesFail || (!m_failingKey.isNull() && key == m_failingKey))
-        throw PlatformError(QStringLiteral("Simulated write failure for \"%1\"").arg(key));
-    if (value.isValid())
-        m_values.insert(key, value);
-    else
-        m_values.remove(key);
+    for (const Change& change : changes)
+        m_writtenKeys.append(change.key);
+    for (const Change& change : changes) {
+        if (m_writesFail || (!m_failingKey.isNull() && change.key == m_failingKey))
+            throw PlatformError(
+                QStringLiteral("Simulated write failure for \"%1\"").arg(change.key));
+    }
+    for (const Change& change : changes) {
+        if (change.value)
+            m_values.insert(change.key,
+                            std::visit([](const auto& v) { return QVariant(v); }, *change.value));
+        else
+            m_values.remove(change.key);
+    }
     co_return;
 }

@@ -9,8 +9,8 @@
 // In-memory preferences store for tests. Values are seeded and inspected as a QVariantMap
 // (strings, bools and integers). A read of a key holding another type throws PlatformError, as
 // the real store does. While writes are set to fail, every write and removal throws
-// PlatformError and leaves the values untouched; a failing key makes only the writes and removals
-// of that key fail.
+// PlatformError and leaves the values untouched; a failing key makes only the writes that change
+// that key fail, and those change no key at all.
 class FakePreferencesStore : public PreferencesStore {
 public:
     explicit FakePreferencesStore(QVariantMap values = {});
@@ -23,6 +23,7 @@ public:
     QCoro::Task<> setInt(const QString& key, qint64 value) override;
     QCoro::Task<> setString(const QString& key, const QString& value) override;
     QCoro::Task<> remove(const QString& key) override;
+    QCoro::Task<> write(QList<Change> changes) override;
     // Fails as a write of that key would.
     QCoro::Task<> keepAside(const QString& key) override;
 
@@ -32,16 +33,14 @@ public:
 
     void setWritesFail(bool fail) { m_writesFail = fail; }
     void setFailingKey(const QString& key) { m_failingKey = key; }
-    // Writes and removals asked for so far, failed ones included.
+    // Writes asked for so far (one per call, however many keys it changes), failed ones included.
     int writeAttempts() const { return m_writeAttempts; }
-    // Keys of those writes and removals, in the order they were asked for.
+    // Keys those writes changed, in the order they were asked for.
     const QStringList& writtenKeys() const { return m_writtenKeys; }
     // The values kept aside so far, oldest first.
     const QVariantList& keptAside() const { return m_keptAside; }
 
 private:
-    QCoro::Task<> write(QString key, QVariant value);
-
     QVariantMap m_values;
     bool m_writesFail = false;
     int m_writeAttempts = 0;

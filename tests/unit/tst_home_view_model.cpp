@@ -5,6 +5,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+
 using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(std::optional<PlaybackState>)
@@ -54,7 +56,11 @@ struct Fixture {
     }
 };
 
+using FixtureChange = std::function<void(Fixture&)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(FixtureChange)
 
 class TestHomeViewModel : public QObject {
     Q_OBJECT
@@ -252,12 +258,48 @@ private slots:
         QCOMPARE(f.calls, QStringList{"stop"});
     }
 
-    void refreshNotifiesOnce() {
+    // Position reports come ten times a second; only a change the view shows notifies it.
+    void refreshNotifiesOnlyAChange_data() {
+        QTest::addColumn<FixtureChange>("change");
+        QTest::addColumn<bool>("notifies");
+        QTest::newRow("nothing") << FixtureChange([](Fixture&) {}) << false;
+        QTest::newRow("music position") << FixtureChange([](Fixture& f) {
+            f.playback = PlaybackState(PlaybackPhase::Music, 12'300ms, 60s, 1, 3, true);
+        }) << false;
+        QTest::newRow("pause") << FixtureChange([](Fixture& f) {
+            f.playback = inPhase(PlaybackPhase::Music, false);
+        }) << true;
+        QTest::newRow("gong, shown as the music is")
+            << FixtureChange([](Fixture& f) { f.playback = inPhase(PlaybackPhase::Bell); })
+            << false;
+        QTest::newRow("thanksgiving formula") << FixtureChange([](Fixture& f) {
+            f.playback = inPhase(PlaybackPhase::ThanksgivingFormula);
+        }) << true;
+        QTest::newRow("playback state gone")
+            << FixtureChange([](Fixture& f) { f.playback.reset(); }) << true;
+        QTest::newRow("gender of the chosen formula")
+            << FixtureChange([](Fixture& f) { f.config = withFormula("formula1", false); }) << true;
+        QTest::newRow("a recording chosen")
+            << FixtureChange([](Fixture& f) { f.config = withFormula("recording_1"); }) << true;
+        QTest::newRow("a recording added, not chosen")
+            << FixtureChange([](Fixture& f) { f.recordings << recording("recording_2", "Doi"); })
+            << false;
+    }
+
+    void refreshNotifiesOnlyAChange() {
+        QFETCH(FixtureChange, change);
+        QFETCH(bool, notifies);
         Fixture f;
+        f.playback = inPhase(PlaybackPhase::Music);
+        f.config = withFormula("formula1");
+        f.recordings = {recording("recording_1", "Unu")};
         HomeViewModel model(f.sources());
         QSignalSpy spy(&model, &HomeViewModel::changed);
+        change(f);
         model.refresh();
-        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.count(), notifies ? 1 : 0);
+        model.refresh();
+        QCOMPARE(spy.count(), notifies ? 1 : 0);
     }
 };
 

@@ -102,6 +102,7 @@ private slots:
         PreferencesService service(store);
         awaitTask(service.saveConfig(config(90'999'999us, 21, "formula6", true)));
 
+        QCOMPARE(store.writeAttempts(), 1);
         QCOMPARE(store.writtenKeys(), saveOrder);
         QCOMPARE(store.values(), (QVariantMap{{"cycle_duration_seconds", qint64(90)},
                                               {"repetitions", qint64(21)},
@@ -140,13 +141,13 @@ private slots:
         QCOMPARE(service.loadConfig(), saved);
     }
 
-    void failedWriteStopsAtThatStep_data() {
+    void failedWriteKeepsEveryKey_data() {
         QTest::addColumn<int>("failingStep");
         for (int step = 0; step < saveOrder.size(); ++step)
             QTest::newRow(qPrintable(saveOrder[step])) << step;
     }
 
-    void failedWriteStopsAtThatStep() {
+    void failedWriteKeepsEveryKey() {
         QFETCH(int, failingStep);
         const QString failingKey = saveOrder[failingStep];
         FakePreferencesStore store(oldValues());
@@ -160,20 +161,8 @@ private slots:
             QVERIFY2(error.text().contains(failingKey), qPrintable(error.text()));
         }
 
-        QCOMPARE(store.writtenKeys(), saveOrder.mid(0, failingStep + 1));
-        const QVariantMap written{{"cycle_duration_seconds", qint64(45)},
-                                  {"repetitions", qint64(3)},
-                                  {"formula_id", "formula1"},
-                                  {"bell_enabled", true},
-                                  {"thanksgiving_formula_enabled", true},
-                                  {"silent_mode_enabled", true},
-                                  {"is_male", false},
-                                  {"keep_screen_on", true}};
-        for (int step = 0; step < saveOrder.size(); ++step) {
-            const QString& key = saveOrder[step];
-            const QVariant expected = step < failingStep ? written[key] : oldValues()[key];
-            QCOMPARE(store.value(key), expected);
-        }
+        QCOMPARE(store.writeAttempts(), 1);
+        QCOMPARE(store.values(), oldValues());
     }
 };
 

@@ -144,7 +144,7 @@ private slots:
         operation(f.notifier);
         QCOMPARE(f.notifier.state(), expected);
         QCOMPARE(f.changes.size(), accepted ? 1 : 0);
-        QCOMPARE(f.store.writeAttempts(), accepted ? 8 : 0);
+        QCOMPARE(f.store.writeAttempts(), accepted ? 1 : 0);
         QCOMPARE(PreferencesService(f.store).loadConfig(), expected);
     }
 
@@ -201,7 +201,7 @@ private slots:
         QCOMPARE(f.notifier.state().repetitions(), 8);
         QCOMPARE(f.changes.size(), 1);
         QCOMPARE(f.store.value("repetitions"), 3);
-        QCOMPARE(f.store.writtenKeys(), (QStringList{"cycle_duration_seconds", "repetitions"}));
+        QCOMPARE(f.store.writeAttempts(), 1);
 
         const QList<LogEntry> entries = log.from("SessionConfigNotifier");
         QCOMPARE(entries.size(), 1);
@@ -215,7 +215,7 @@ private slots:
         Fixture f;
         f.notifier.toggleBell();
         f.notifier.updateRepetitions(4);
-        QCOMPARE(f.store.writeAttempts(), 16);
+        QCOMPARE(f.store.writeAttempts(), 2);
         QCOMPARE(PreferencesService(f.store).loadConfig(),
                  SessionConfig().copyWith({.repetitions = 4, .bellEnabled = true}));
     }

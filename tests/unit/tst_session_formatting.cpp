@@ -74,6 +74,8 @@ private slots:
         QTest::newRow("negative total") << qint64(5'000) << qint64(-1) << 0.0;
         QTest::newRow("start") << qint64(0) << qint64(60'000) << 0.0;
         QTest::newRow("half") << qint64(30'000) << qint64(60'000) << 0.5;
+        QTest::newRow("moves with the elapsed seconds") << qint64(30'999) << qint64(60'000) << 0.5;
+        QTest::newRow("a total of part seconds fills") << qint64(45'500) << qint64(45'500) << 1.0;
         QTest::newRow("end") << qint64(60'000) << qint64(60'000) << 1.0;
         QTest::newRow("past the end stays full") << qint64(75'000) << qint64(60'000) << 1.0;
         QTest::newRow("negative position stays empty") << qint64(-10) << qint64(60'000) << 0.0;
