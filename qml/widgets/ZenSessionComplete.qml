@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Material
 import QtQuick.Shapes
 import Velamor
 
@@ -93,30 +92,14 @@ Item {
             Accessible.ignored: true
         }
         Item { width: 1; height: 32 }
-        Button {
+        ZenTextButton {
             id: backButton
             objectName: "backButton"
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Înapoi"
-            font.capitalization: Font.MixedCase
-            implicitWidth: Math.max(120, implicitContentWidth + leftPadding + rightPadding)
-            implicitHeight: Math.max(48, implicitContentHeight + topPadding + bottomPadding)
-            font.pixelSize: 16 * VelamorApp.textScale
-            font.weight: Font.Medium
-            // A rounded pill like the screen's other buttons, its text in the accent's own colour.
-            Material.foreground: view.zen.onAccent
-            background: Rectangle {
-                radius: height / 2
-                color: backButton.down ? Qt.darker(view.zen.accent, 1.15) : view.zen.accent
-            }
-            Accessible.name: text
-            ZenFocusRing {
-                controlRadius: height / 2
-                shown: backButton.visualFocus
-            }
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
-            onClicked: PlaybackControls.stop()
+            filled: true
+            implicitWidth: Math.max(120, implicitContentWidth + 2 * zen.spacingMd)
+            onTapped: PlaybackControls.stop()
         }
     }
 }

@@ -479,10 +479,8 @@ def exited(pid):
 
 def change_then_close(preferences, trace, pid):
     """A switch flipped just before the window closes costs one write and is kept."""
-    # The completion view's button does not answer a screen reader's Press; it takes the focus
-    # and the Return key, as a keyboard user would use it.
-    focus_into_view("Înapoi")
-    pyatspi.Registry.generateKeyboardEvent(36, None, pyatspi.KEY_PRESSRELEASE)  # Return
+    # The completion view is left through its button, as a screen reader presses it.
+    act("Înapoi")
     wait_for_name("Gong: activat. Apasă pentru a comuta.")
     before = preference_writes(trace)
     act("Gong: activat. Apasă pentru a comuta.", action="Toggle")
