@@ -49,7 +49,7 @@ ColumnLayout {
             ColumnLayout {
                 spacing: 2
                 Layout.fillWidth: true
-                Text {
+                ZenLabel {
                     objectName: "optionTitle"
                     text: row.modelData.title
                     font.pixelSize: 16 * VelamorApp.textScale
@@ -59,7 +59,7 @@ ColumnLayout {
                     wrapMode: Text.WordWrap
                     Accessible.ignored: true
                 }
-                Text {
+                ZenLabel {
                     objectName: "optionSubtitle"
                     text: row.modelData.subtitle
                     font.pixelSize: 14 * VelamorApp.textScale

@@ -76,7 +76,7 @@ Page {
             Accessible.name: "Înapoi"
             onTapped: screen.close()
         }
-        Text {
+        ZenLabel {
             objectName: "appBarTitle"
             anchors.left: backButton.right
             anchors.leftMargin: screen.zen.spacingSm
@@ -144,7 +144,7 @@ Page {
                 Layout.topMargin: screen.zen.spacingLg
                 Layout.fillWidth: true
                 spacing: screen.zen.spacingSm
-                Text {
+                ZenLabel {
                     objectName: "recordingsHeader"
                     text: "ÎNREGISTRĂRILE MELE"
                     font.pixelSize: 13 * screen.textScale
@@ -181,7 +181,7 @@ Page {
                             source: "qrc:/assets/icons/add.svg"
                             color: screen.zen.accent
                         }
-                        Text {
+                        ZenLabel {
                             objectName: "newChipLabel"
                             anchors.verticalCenter: parent.verticalCenter
                             text: "Nou"
@@ -193,7 +193,7 @@ Page {
                 }
             }
 
-            Text {
+            ZenLabel {
                 objectName: "emptyHint"
                 visible: selection.recordings.length === 0
                 Layout.fillWidth: true
@@ -246,7 +246,7 @@ Page {
                     Accessible.checked: selection.isMale
                     Accessible.onPressAction: selection.chooseGender(!selection.isMale)
                     Accessible.onToggleAction: selection.chooseGender(!selection.isMale)
-                    Text {
+                    ZenLabel {
                         objectName: "genderLabel"
                         text: "Sunt:"
                         font.pixelSize: 16 * screen.textScale
@@ -262,7 +262,7 @@ Page {
                         onChosen: function (male) { selection.chooseGender(male) }
                     }
                 }
-                Text {
+                ZenLabel {
                     objectName: "genderHint"
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
@@ -325,7 +325,7 @@ Page {
         Column {
             width: parent.width
             spacing: screen.zen.spacingMd
-            Text {
+            ZenLabel {
                 width: parent.width
                 wrapMode: Text.WordWrap
                 text: "Ești sigur că vrei să ștergi \"" + deleteDialog.recordingName + "\"? Această acțiune nu poate fi anulată."

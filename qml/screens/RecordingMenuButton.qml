@@ -50,7 +50,7 @@ ZenIconButton {
                 source: entry.iconSource
                 color: entry.zen.textSecondary
             }
-            Text {
+            ZenLabel {
                 anchors.verticalCenter: parent.verticalCenter
                 text: entry.text
                 color: entry.zen.textPrimary

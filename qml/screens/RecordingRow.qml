@@ -41,7 +41,7 @@ ZenPressable {
             inactiveColor: row.zen.textSecondary
             Accessible.ignored: true
         }
-        Text {
+        ZenLabel {
             objectName: "recordingName"
             text: row.modelData.name
             elide: Text.ElideRight
@@ -51,7 +51,7 @@ ZenPressable {
             Layout.fillWidth: true
             Accessible.ignored: true
         }
-        Text {
+        ZenLabel {
             objectName: "recordingDuration"
             text: row.modelData.durationText
             font.pixelSize: 14 * VelamorApp.textScale

@@ -32,7 +32,7 @@ ZenPressable {
                 color: root.color
             }
         }
-        Text {
+        ZenLabel {
             anchors.horizontalCenter: parent.horizontalCenter
             text: root.label
             font.pixelSize: 12 * VelamorApp.textScale

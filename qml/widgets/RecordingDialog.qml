@@ -68,7 +68,7 @@ Drawer {
             }
         }
 
-        Text {
+        ZenLabel {
             id: message
             objectName: "messageLabel"
             x: 24
@@ -96,13 +96,13 @@ Drawer {
             ColumnLayout {
                 objectName: "readyView"
                 spacing: 0
-                Text {
+                ZenLabel {
                     Layout.alignment: Qt.AlignHCenter
                     text: "Înregistrare nouă"
                     font.pixelSize: 18 * VelamorApp.textScale; font.weight: Font.Medium
                     color: sheet.accent
                 }
-                Text {
+                ZenLabel {
                     Layout.topMargin: 16
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
@@ -135,13 +135,13 @@ Drawer {
             ColumnLayout {
                 objectName: "recorderView"
                 spacing: 0
-                Text {
+                ZenLabel {
                     Layout.alignment: Qt.AlignHCenter
                     text: "Înregistrare"
                     font.pixelSize: 18 * VelamorApp.textScale; font.weight: Font.Medium
                     color: sheet.accent
                 }
-                Text {
+                ZenLabel {
                     objectName: "elapsedLabel"
                     Layout.topMargin: 24
                     Layout.alignment: Qt.AlignHCenter
@@ -149,7 +149,7 @@ Drawer {
                     font.pixelSize: 48 * VelamorApp.textScale; font.weight: Font.Light
                     color: controller.isPaused ? sheet.textPrimary : sheet.accent
                 }
-                Text {
+                ZenLabel {
                     objectName: "remainingLabel"
                     Layout.topMargin: 4
                     Layout.alignment: Qt.AlignHCenter
@@ -163,14 +163,14 @@ Drawer {
                     spacing: 8
                     visible: !controller.isPaused
                     Rectangle { width: 10; height: 10; radius: 5; color: sheet.accent; anchors.verticalCenter: parent.verticalCenter }
-                    Text {
+                    ZenLabel {
                         objectName: "recordingStatus"
                         text: "Se înregistrează..."
                         font.pixelSize: 14 * VelamorApp.textScale; font.weight: Font.Medium
                         color: sheet.accent
                     }
                 }
-                Text {
+                ZenLabel {
                     objectName: "pausedStatus"
                     Layout.topMargin: 16
                     Layout.alignment: Qt.AlignHCenter
@@ -212,7 +212,7 @@ Drawer {
             ColumnLayout {
                 objectName: "namingView"
                 spacing: 0
-                Text {
+                ZenLabel {
                     Layout.alignment: Qt.AlignHCenter
                     text: "Denumește înregistrarea"
                     font.pixelSize: 18 * VelamorApp.textScale; font.weight: Font.Medium
@@ -268,7 +268,7 @@ Drawer {
                     source: "qrc:/assets/icons/mic_off.svg"
                     color: sheet.errorColor
                 }
-                Text {
+                ZenLabel {
                     Layout.topMargin: 16
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
@@ -277,7 +277,7 @@ Drawer {
                     font.pixelSize: 18 * VelamorApp.textScale; font.weight: Font.Medium
                     color: sheet.textPrimary
                 }
-                Text {
+                ZenLabel {
                     Layout.topMargin: 8
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter

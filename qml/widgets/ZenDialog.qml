@@ -27,7 +27,7 @@ Dialog {
         border.width: 1
         border.color: dialog.zen.border
     }
-    header: Text {
+    header: ZenLabel {
         topPadding: dialog.zen.spacingLg
         leftPadding: dialog.zen.spacingLg
         rightPadding: dialog.zen.spacingLg

@@ -36,7 +36,7 @@ Rectangle {
         implicitHeight: caption.implicitHeight + 20
         width: implicitWidth
         height: implicitHeight
-        Text {
+        ZenLabel {
             id: caption
             objectName: "segmentLabel"
             anchors.centerIn: parent

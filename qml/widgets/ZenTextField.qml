@@ -31,7 +31,7 @@ TextField {
         }
     }
 
-    Text {
+    ZenLabel {
         id: counter
         objectName: "characterCounter"
         anchors.right: parent.right
