@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Dialogs
 import QtQuick.Layouts
 import Velamor
 
@@ -51,6 +52,19 @@ Page {
     Component {
         id: recordingSheet
         RecordingDialog {}
+    }
+
+    // The desktop's own file chooser where it has one (through its portal where one runs).
+    FileDialog {
+        id: importDialog
+        objectName: "importDialog"
+        title: "Importă fișier"
+        fileMode: FileDialog.OpenFiles
+        nameFilters: [
+            "Fișiere audio (*.mp3 *.m4a *.aac *.wav *.ogg *.oga *.opus *.flac *.aif *.aiff *.wma *.webm)",
+            "Toate fișierele (*)"
+        ]
+        onAccepted: RecordingImportNotifier.importFiles(selectedFiles)
     }
 
     header: ToolBar {
@@ -125,26 +139,72 @@ Page {
                     text: "ÎNREGISTRĂRILE MELE"
                     font.pixelSize: 13; font.weight: Font.DemiBold; font.letterSpacing: 1
                     color: screen.textSecondary
+                    // A narrow window leaves the two chips their room.
+                    wrapMode: Text.WordWrap
                     Layout.fillWidth: true
                 }
-                Rectangle {
+                LibraryChip {
+                    objectName: "importChip"
+                    visible: selection.canAddMore && !RecordingImportNotifier.state.isBusy
+                    symbol: "↓"
+                    label: "Importă fișier"
+                    accent: screen.accent
+                    Accessible.name: "Importă un fișier audio ca înregistrare"
+                    onActivated: importDialog.open()
+                }
+                LibraryChip {
                     objectName: "newChip"
                     visible: selection.canAddMore
-                    radius: 16
-                    color: Qt.rgba(screen.accent.r, screen.accent.g, screen.accent.b, 0.1)
-                    implicitWidth: chipRow.implicitWidth + 24
-                    implicitHeight: chipRow.implicitHeight + 12
-                    Accessible.role: Accessible.Button
+                    symbol: "+"
+                    label: "Nou"
+                    accent: screen.accent
                     Accessible.name: "Adaugă înregistrare nouă"
-                    Accessible.onPressAction: screen.showRecordingDialog()
-                    Row {
-                        id: chipRow
-                        anchors.centerIn: parent
-                        spacing: 4
-                        Label { text: "+"; font.pixelSize: 16; color: screen.accent; Accessible.ignored: true }
-                        Label { text: "Nou"; font.pixelSize: 14; font.weight: Font.Medium; color: screen.accent; Accessible.ignored: true }
-                    }
-                    TapHandler { onTapped: screen.showRecordingDialog() }
+                    onActivated: screen.showRecordingDialog()
+                }
+            }
+
+            // The files being imported, and what went wrong with the last ones.
+            RowLayout {
+                objectName: "importStatus"
+                visible: RecordingImportNotifier.state.isBusy
+                Layout.topMargin: 12
+                Layout.fillWidth: true
+                spacing: 8
+                BusyIndicator {
+                    running: parent.visible
+                    implicitWidth: 24
+                    implicitHeight: 24
+                    Accessible.ignored: true
+                }
+                Label {
+                    Layout.fillWidth: true
+                    elide: Text.ElideMiddle
+                    text: "Se importă „" + RecordingImportNotifier.state.importing + "”…"
+                    font.pixelSize: 14 * VelamorApp.textScale
+                    color: screen.textSecondary
+                }
+            }
+            RowLayout {
+                objectName: "importProblems"
+                visible: RecordingImportNotifier.state.message !== ""
+                Layout.topMargin: 12
+                Layout.fillWidth: true
+                spacing: 8
+                Label {
+                    objectName: "importMessage"
+                    Layout.fillWidth: true
+                    wrapMode: Text.Wrap
+                    text: RecordingImportNotifier.state.message
+                    font.pixelSize: 14 * VelamorApp.textScale
+                    color: VelamorApp.theme.zen.error
+                }
+                ToolButton {
+                    objectName: "dismissImportMessage"
+                    text: "✕"
+                    Material.foreground: screen.textSecondary
+                    Accessible.name: "Închide mesajul"
+                    Accessible.onPressAction: clicked()
+                    onClicked: RecordingImportNotifier.dismissMessage()
                 }
             }
 
