@@ -14,6 +14,8 @@
 #include <QJSEngine>
 #include <QObject>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -69,6 +71,13 @@ public:
                         : failure == "noAudio"    ? ImportFailure::noAudio
                         : failure == "notWritten" ? ImportFailure::notWritten
                                                   : ImportFailure::unreadable);
+    }
+    // A file (with a few bytes) for a file chooser to pick.
+    Q_INVOKABLE QUrl writeFile(const QString& name) {
+        QFile file(m_files.filePath(name));
+        if (file.open(QIODevice::WriteOnly))
+            file.write("RIFF");
+        return QUrl::fromLocalFile(file.fileName());
     }
     // Files opened with the program from outside its window.
     Q_INVOKABLE void openFiles(const QStringList& paths) {
@@ -130,6 +139,7 @@ private:
     StateScope& m_scope;
     FakeAudioRecorder& m_recorder;
     FakeAudioImporter& m_importer;
+    QTemporaryDir m_files;
     FakePeriodicTimers& m_timers;
     FakeAudioPlayer& m_player;
     FakeDesktopSettings& m_desktop;

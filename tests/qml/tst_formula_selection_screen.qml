@@ -201,7 +201,8 @@ TestCase {
     // chip away meanwhile, and a file that cannot be imported says why until dismissed.
     function test_g_import_chip_chooses_files_and_shows_how_the_import_goes() {
         var model = createTemporaryQmlObject("import Velamor; FormulaSelectionModel {}", testCase)
-        while (!model.canAddMore)
+        // Room for the file imported here and more.
+        while (model.recordings.length > 8)
             model.deleteRecording(model.recordings[0].id)
         var before = model.recordings.length
         var screen = createTemporaryObject(screenComponent, testCase)
@@ -209,14 +210,16 @@ TestCase {
         var dialog = findChild(screen, "importDialog")
         verify(chip.visible)
         compare(chip.Accessible.name, "Importă un fișier audio ca înregistrare")
+        // What the user will pick: the chooser shows it selected when it opens.
+        const picked = TestControls.writeFile("Formula profesorului.ogg")
+        dialog.currentFolder = picked.toString().replace(/\/[^/]*$/, "")
+        dialog.selectedFile = picked
         chip.Accessible.pressAction()
         tryVerify(() => dialog.visible)
-        dialog.selectedFile = "file:///tmp/Formula profesorului.ogg"
         dialog.accept()
-        tryVerify(() => !dialog.visible)
-
+        // The chooser answers once it has closed.
         var status = findChild(screen, "importStatus")
-        verify(status.visible)
+        tryVerify(() => !dialog.visible && status.visible)
         verify(!chip.visible)
         TestControls.finishImport(4200)
         verify(!status.visible)
