@@ -10,11 +10,11 @@ struct ToneFile {
 
     int hertz = 440;
     double seconds = 1.0;
-    // Peak amplitude, 1.0 being full scale.
-    double volume = 0.5;
     int rate = 44100;
     int channels = 2;
     Codec codec = Codec::Mp3;
+    // Peak amplitude, 1.0 being full scale.
+    double volume = 0.5;
 
     // Writes the tone to path, making its folder; an empty string on success, else the reason.
     QString write(const QString& path) const;
