@@ -6,6 +6,7 @@
 #include "platform/platform_registry.h"
 #include "platform/single_instance.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPointer>
@@ -35,9 +36,14 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral("org.velamor.app"));
     QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("velamor")));
 
+    // Relative to where this start was made, which the running instance does not know.
+    QStringList files;
+    for (const QString& file : commandLine.files())
+        files << QFileInfo(file).absoluteFilePath();
     SingleInstance instance(QStringLiteral("velamor-%1").arg(getuid()));
-    if (!instance.claim())
+    if (!instance.claim(files))
         return EXIT_SUCCESS;
+    openFiles(files);
 
     // The main window once loaded; a second start and the desktop's media controls raise it.
     QPointer<QWindow> window;
@@ -49,6 +55,7 @@ int main(int argc, char* argv[]) {
         window->requestActivate();
     };
     QObject::connect(&instance, &SingleInstance::raiseRequested, &app, raise);
+    QObject::connect(&instance, &SingleInstance::filesOpened, &app, &openFiles);
     registerPlatformPlugins(PlatformRegistry::instance(),
                             {.raise = raise, .quit = &QCoreApplication::quit});
 

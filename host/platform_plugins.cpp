@@ -2,6 +2,7 @@
 
 #include "platform/asset_paths.h"
 #include "platform/dbus_wake_lock.h"
+#include "platform/gst_audio_importer.h"
 #include "platform/gst_audio_player.h"
 #include "platform/gst_audio_recorder.h"
 #include "platform/json_preferences_store.h"
@@ -32,4 +33,6 @@ void registerPlatformPlugins(PlatformRegistry& registry,
     registry.registerNoOp(Kind::SqlDatabase);
     registry.registerPlugin<WakeLock>(Kind::WakeLock,
                                       [] { return std::make_shared<DbusWakeLock>(); });
+    registry.registerPlugin<AudioImporter>(Kind::AudioImporter,
+                                           [] { return std::make_shared<GstAudioImporter>(); });
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Dialogs
 import QtQuick.Layouts
 import Velamor
 
@@ -57,6 +58,19 @@ Page {
     Component {
         id: recordingSheet
         RecordingDialog {}
+    }
+
+    // The desktop's own file chooser where it has one (through its portal where one runs).
+    FileDialog {
+        id: importDialog
+        objectName: "importDialog"
+        title: "Importă fișier"
+        fileMode: FileDialog.OpenFiles
+        nameFilters: [
+            "Fișiere audio (*.mp3 *.m4a *.aac *.wav *.ogg *.oga *.opus *.flac *.aif *.aiff *.wma *.webm)",
+            "Toate fișierele (*)"
+        ]
+        onAccepted: RecordingImportNotifier.importFiles(selectedFiles)
     }
 
     background: Rectangle { color: screen.zen.background }
@@ -154,42 +168,64 @@ Page {
                     elide: Text.ElideRight
                     Layout.fillWidth: true
                 }
-                ZenPressable {
-                    id: newChip
+                LibraryChip {
+                    objectName: "importChip"
+                    visible: selection.canAddMore && !RecordingImportNotifier.state.isBusy
+                    label: "Importă fișier"
+                    Accessible.name: "Importă un fișier audio ca înregistrare"
+                    onTapped: importDialog.open()
+                }
+                LibraryChip {
                     objectName: "newChip"
                     visible: selection.canAddMore
-                    ringRadius: 16
-                    leftPadding: 12
-                    rightPadding: 12
-                    topPadding: 6
-                    bottomPadding: 6
-                    implicitWidth: implicitContentWidth + leftPadding + rightPadding
-                    implicitHeight: Math.max(32, implicitContentHeight + topPadding + bottomPadding)
+                    iconSource: "qrc:/assets/icons/add.svg"
+                    label: "Nou"
                     Accessible.name: "Adaugă înregistrare nouă"
                     onTapped: screen.showRecordingDialog()
-                    background: Rectangle {
-                        radius: 16
-                        color: screen.zen.accentTint
-                    }
-                    contentItem: Row {
-                        spacing: 4
-                        Accessible.ignored: true
-                        TintedImage {
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: 16 * screen.textScale
-                            height: width
-                            source: "qrc:/assets/icons/add.svg"
-                            color: screen.zen.accent
-                        }
-                        ZenLabel {
-                            objectName: "newChipLabel"
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: "Nou"
-                            font.pixelSize: 14 * screen.textScale
-                            font.weight: Font.Medium
-                            color: screen.zen.accent
-                        }
-                    }
+                }
+            }
+
+            // The files being imported, and what went wrong with the last ones.
+            RowLayout {
+                objectName: "importStatus"
+                visible: RecordingImportNotifier.state.isBusy
+                Layout.topMargin: screen.zen.spacingSm
+                Layout.fillWidth: true
+                spacing: screen.zen.spacingSm
+                BusyIndicator {
+                    running: parent.visible
+                    implicitWidth: 24
+                    implicitHeight: 24
+                    Accessible.ignored: true
+                }
+                ZenLabel {
+                    Layout.fillWidth: true
+                    elide: Text.ElideMiddle
+                    text: "Se importă „" + RecordingImportNotifier.state.importing + "”…"
+                    font.pixelSize: 14 * screen.textScale
+                    color: screen.zen.textSecondary
+                }
+            }
+            RowLayout {
+                objectName: "importProblems"
+                visible: RecordingImportNotifier.state.message !== ""
+                Layout.topMargin: screen.zen.spacingSm
+                Layout.fillWidth: true
+                spacing: screen.zen.spacingSm
+                ZenLabel {
+                    objectName: "importMessage"
+                    Layout.fillWidth: true
+                    wrapMode: Text.Wrap
+                    text: RecordingImportNotifier.state.message
+                    font.pixelSize: 14 * screen.textScale
+                    color: screen.zen.error
+                }
+                ZenIconButton {
+                    objectName: "dismissImportMessage"
+                    iconSource: "qrc:/assets/icons/close.svg"
+                    iconColor: screen.zen.textSecondary
+                    Accessible.name: "Închide mesajul"
+                    onTapped: RecordingImportNotifier.dismissMessage()
                 }
             }
 

@@ -107,6 +107,16 @@ Item {
         FormulaSelectionScreen {}
     }
 
+    // Files opened with the program become recordings: the formula screen shows how that goes,
+    // unless a session is on.
+    Connections {
+        target: RecordingImportNotifier
+        function onFilesOpened() {
+            if (HomeViewModel.layout === HomeViewModel.IdleLayout && stack.depth === 1)
+                screen._showFormulaPicker()
+        }
+    }
+
     Rectangle {
         anchors.fill: parent
         color: screen.zen ? screen.zen.background : "transparent"

@@ -20,9 +20,10 @@ QString helpText(const QList<QCommandLineOption>& options) {
     qsizetype width = 0;
     for (const QCommandLineOption& option : options)
         width = std::max(width, dashed(option.names()).size());
-    QString text = QStringLiteral("Utilizare: %1 [opțiuni]\n\n"
+    QString text = QStringLiteral("Utilizare: %1 [opțiuni] [fișier...]\n\n"
                                   "Ghid pentru sesiuni de binecuvântare: formule rostite, muzică "
-                                  "de fundal, gong și o formulă de mulțumire la sfârșit.\n\n"
+                                  "de fundal, gong și o formulă de mulțumire la sfârșit.\n"
+                                  "Fișierele audio date sunt adăugate la înregistrările tale.\n\n"
                                   "Opțiuni:\n")
                        .arg(kProgram);
     for (const QCommandLineOption& option : options)

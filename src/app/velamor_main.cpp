@@ -4,12 +4,31 @@
 #include "state_scope.h"
 
 #include "platform/platform_registry.h"
+#include "providers/recording_import_notifier.h"
 #include "services/blessing_audio_handler.h"
 
 #include <QCoreApplication>
 #include <QQmlApplicationEngine>
 #include <QTextStream>
 #include <QUrl>
+
+#include <utility>
+
+namespace {
+
+QStringList& filesBeforeStart() {
+    static QStringList files;
+    return files;
+}
+
+} // namespace
+
+void openFiles(const QStringList& paths) {
+    if (StateScope* root = StateScope::root())
+        recordingImportProvider(*root).openFiles(paths);
+    else
+        filesBeforeStart() += paths;
+}
 
 QCoro::Task<> velamorMain(QQmlApplicationEngine& engine) {
     static QTextStream out(stdout);
@@ -21,4 +40,5 @@ QCoro::Task<> velamorMain(QQmlApplicationEngine& engine) {
     StateScope::setRoot(root);
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.load(QUrl(QStringLiteral("qrc:/Velamor/Main.qml")));
+    openFiles(std::exchange(filesBeforeStart(), {}));
 }

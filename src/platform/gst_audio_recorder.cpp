@@ -1,5 +1,7 @@
 #include "gst_audio_recorder.h"
 
+#include "gst_support.h"
+#include "library_audio_format.h"
 #include "platform_error.h"
 
 #include <QCoro/QCoroFuture>
@@ -18,51 +20,17 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Voice processing needs 48 kHz; the file is written at 44.1 kHz.
-const char* const kProcessingChain =
-    "audioconvert ! audioresample ! audio/x-raw,rate=48000,channels=1 ! "
-    "webrtcdsp echo-cancel=false gain-control=true noise-suppression=true ! "
-    "audioconvert ! audioresample ! audio/x-raw,format=S16LE,rate=44100,channels=1 ! "
-    "level name=level interval=200000000 post-messages=true ! "
-    "voaacenc bitrate=128000 ! mp4mux ! filesink name=sink";
-
-constexpr int kFileRate = 44100;
-constexpr int kBytesPerFrame = 2;
+// Voice processing needs 48 kHz; the file is written in the library's format.
+const QString kProcessingChain =
+    QStringLiteral("audioconvert ! audioresample ! audio/x-raw,rate=48000,channels=1 ! "
+                   "webrtcdsp echo-cancel=false gain-control=true noise-suppression=true ! ") +
+    QLatin1String(LibraryAudioFormat::encodingChain);
 constexpr auto kStartTimeout = 5s;
 constexpr auto kStopTimeout = 10s;
 // Longer than a busy streaming thread lags behind the device.
 constexpr auto kDrainTimeout = 500ms;
 constexpr const char* kCutReached = "velamor-cut-reached";
-
-QString errorText(GError* error, const gchar* debug) {
-    QString text = error ? QString::fromUtf8(error->message) : QStringLiteral("Unknown error");
-    if (debug)
-        text += QStringLiteral(" (") + QString::fromUtf8(debug) + QLatin1Char(')');
-    return text;
-}
-
-QString messageError(GstMessage* message) {
-    GError* error = nullptr;
-    gchar* debug = nullptr;
-    gst_message_parse_error(message, &error, &debug);
-    const QString text = errorText(error, debug);
-    g_clear_error(&error);
-    g_free(debug);
-    return text;
-}
-
-_GstElement* parseBin(const QString& description) {
-    GError* error = nullptr;
-    GstElement* bin =
-        gst_parse_bin_from_description(description.toUtf8().constData(), TRUE, &error);
-    if (!bin) {
-        const QString text = errorText(error, nullptr);
-        g_clear_error(&error);
-        throw PlatformError(QStringLiteral("Cannot build the recorder: %1").arg(text));
-    }
-    g_clear_error(&error);
-    return bin;
-}
+const QString kRecorder = QStringLiteral("recorder");
 
 // Streaming thread: applies the gate to each captured buffer.
 GstPadProbeReturn throughGate(GstPad*, GstPadProbeInfo* info, gpointer data) {
@@ -96,12 +64,6 @@ GstPadProbeReturn throughGate(GstPad*, GstPadProbeInfo* info, gpointer data) {
     return GST_PAD_PROBE_OK;
 }
 
-GstPadProbeReturn countFrames(GstPad*, GstPadProbeInfo* info, gpointer frames) {
-    const gsize bytes = gst_buffer_get_size(GST_PAD_PROBE_INFO_BUFFER(info));
-    *static_cast<std::atomic<qint64>*>(frames) += qint64(bytes) / kBytesPerFrame;
-    return GST_PAD_PROBE_OK;
-}
-
 // The desktop asks no permission: the default source is there when any capture device is.
 MicrophoneAccess defaultSourceAccess() {
     GstDeviceMonitor* monitor = gst_device_monitor_new();
@@ -117,7 +79,7 @@ MicrophoneAccess defaultSourceAccess() {
 MicrophoneAccess sourceAccess(const QString& description) {
     GstElement* source = nullptr;
     try {
-        source = parseBin(description);
+        source = GstSupport::parseBin(description, kRecorder);
     } catch (const PlatformError&) {
         return MicrophoneAccess::noDevice;
     }
@@ -157,15 +119,15 @@ QCoro::Task<MicrophoneAccess> GstAudioRecorder::microphoneAccess() {
 }
 
 std::chrono::microseconds GstAudioRecorder::recorded() const {
-    return std::chrono::microseconds(m_recordedFrames.load() * 1'000'000 / kFileRate);
+    return LibraryAudioFormat::lengthOf(m_recordedFrames.load());
 }
 
 void GstAudioRecorder::build(const QString& path) {
     m_pipeline = gst_pipeline_new("recorder");
     try {
-        m_source = parseBin(m_sourceDescription);
+        m_source = GstSupport::parseBin(m_sourceDescription, kRecorder);
         gst_bin_add(GST_BIN(m_pipeline), m_source);
-        m_chain = parseBin(QString::fromLatin1(kProcessingChain));
+        m_chain = GstSupport::parseBin(kProcessingChain, kRecorder);
         gst_bin_add(GST_BIN(m_pipeline), m_chain);
     } catch (...) {
         gst_object_unref(m_pipeline);
@@ -175,14 +137,7 @@ void GstAudioRecorder::build(const QString& path) {
     GstElement* sink = gst_bin_get_by_name(GST_BIN(m_chain), "sink");
     g_object_set(sink, "location", QFile::encodeName(path).constData(), nullptr);
     gst_object_unref(sink);
-    // What reaches the encoder is what the file holds.
-    m_recordedFrames = 0;
-    GstElement* level = gst_bin_get_by_name(GST_BIN(m_chain), "level");
-    GstPad* encoderInput = gst_element_get_static_pad(level, "src");
-    gst_pad_add_probe(encoderInput, GST_PAD_PROBE_TYPE_BUFFER, countFrames, &m_recordedFrames,
-                      nullptr);
-    gst_object_unref(encoderInput);
-    gst_object_unref(level);
+    LibraryAudioFormat::countEncodedFrames(m_chain, m_recordedFrames);
     m_gate.pausedAt = m_gate.resumedAt = m_gate.cutAt = GST_CLOCK_TIME_NONE;
     m_gate.removed = 0;
     m_gate.cutReached = false;
@@ -322,7 +277,7 @@ QString GstAudioRecorder::takeBusError() {
     gst_object_unref(bus);
     if (!message)
         return QStringLiteral("The recorder refused to change state");
-    const QString text = messageError(message);
+    const QString text = GstSupport::messageError(message);
     gst_message_unref(message);
     return text;
 }
@@ -367,7 +322,7 @@ void GstAudioRecorder::handleMessage(GstMessage* message) {
             m_gate.cutReached = true;
         break;
     case GST_MESSAGE_ERROR: {
-        const QString text = messageError(message);
+        const QString text = GstSupport::messageError(message);
         const bool fromSource =
             gst_object_has_as_ancestor(GST_MESSAGE_SRC(message), GST_OBJECT(m_source));
         if (fromSource && m_playing && !m_interrupted) {
@@ -387,20 +342,10 @@ void GstAudioRecorder::handleMessage(GstMessage* message) {
         }
         break;
     }
-    case GST_MESSAGE_ELEMENT: {
-        const GstStructure* s = gst_message_get_structure(message);
-        if (!s || !gst_structure_has_name(s, "level"))
-            break;
-        const GValue* rms = gst_structure_get_value(s, "rms");
-        if (!rms)
-            break;
-        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-        const GValueArray* channels = static_cast<const GValueArray*>(g_value_get_boxed(rms));
-        if (channels && channels->n_values > 0)
-            emit amplitudeSampled(g_value_get_double(&channels->values[0]));
-        G_GNUC_END_IGNORE_DEPRECATIONS
+    case GST_MESSAGE_ELEMENT:
+        if (const std::optional<double> level = LibraryAudioFormat::levelOf(message))
+            emit amplitudeSampled(*level);
         break;
-    }
     default:
         return;
     }

@@ -22,6 +22,7 @@ public:
         PreferencesStore,
         SqlDatabase,
         WakeLock,
+        AudioImporter,
     };
 
     static PlatformRegistry& instance();

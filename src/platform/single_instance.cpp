@@ -1,10 +1,15 @@
 #include "single_instance.h"
 
 #include <QLocalSocket>
+#include <QUrl>
 
 namespace {
-const QByteArray raiseRequest = "raise\n";
-}
+
+// "raise", then one file URL per line: encoded URLs hold no line breaks, whatever the path does.
+const QByteArray raiseRequest = "raise";
+constexpr int kTimeoutMs = 500;
+
+} // namespace
 
 SingleInstance::SingleInstance(QString key, QObject* parent)
     : QObject(parent)
@@ -12,23 +17,42 @@ SingleInstance::SingleInstance(QString key, QObject* parent)
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = m_server.nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                if (socket->readAll().startsWith(raiseRequest.trimmed()))
-                    emit raiseRequested();
-                socket->disconnectFromServer();
+            // The request is whole once the sender has hung up.
+            connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
+                handleRequest(socket->readAll());
+                socket->deleteLater();
             });
         }
     });
 }
 
-bool SingleInstance::claim() {
+void SingleInstance::handleRequest(const QByteArray& request) {
+    const QList<QByteArray> lines = request.split('\n');
+    if (lines.first() != raiseRequest)
+        return;
+    emit raiseRequested();
+    QStringList files;
+    for (const QByteArray& line : lines.mid(1)) {
+        const QUrl url = QUrl::fromEncoded(line);
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    }
+    if (!files.isEmpty())
+        emit filesOpened(files);
+}
+
+bool SingleInstance::claim(const QStringList& files) {
     QLocalSocket probe;
     probe.connectToServer(m_key);
-    if (probe.waitForConnected(500)) {
-        probe.write(raiseRequest);
-        probe.waitForBytesWritten(500);
+    if (probe.waitForConnected(kTimeoutMs)) {
+        QByteArray request = raiseRequest;
+        for (const QString& file : files)
+            request += '\n' + QUrl::fromLocalFile(file).toEncoded();
+        probe.write(request);
+        probe.waitForBytesWritten(kTimeoutMs);
         probe.disconnectFromServer();
+        if (probe.state() != QLocalSocket::UnconnectedState)
+            probe.waitForDisconnected(kTimeoutMs);
         return false;
     }
     // Nobody answers: whatever socket file is left belongs to a process that died.

@@ -1,5 +1,6 @@
 #include "await_task.h"
 #include "fake_app_directories.h"
+#include "media_probe.h"
 
 #include "platform/gst_audio_recorder.h"
 #include "platform/platform_error.h"
@@ -24,17 +25,6 @@ namespace {
 
 QString testSource(double volume) {
     return QStringLiteral("audiotestsrc is-live=true wave=sine freq=440 volume=%1").arg(volume);
-}
-
-// Stream and container facts as a media prober reads them from the file.
-QJsonObject probe(const QString& path) {
-    QProcess ffprobe;
-    ffprobe.start("ffprobe", {"-v", "error", "-show_entries",
-                              "stream=codec_name,profile,sample_rate,channels:format=duration",
-                              "-of", "json", path});
-    if (!ffprobe.waitForFinished(20000) || ffprobe.exitCode() != 0)
-        return {};
-    return QJsonDocument::fromJson(ffprobe.readAllStandardOutput()).object();
 }
 
 } // namespace
@@ -85,7 +75,7 @@ private slots:
         const double gain = RecordingService::computeGain(levels);
         QVERIFY2(gain >= minGain && gain <= maxGain, qPrintable(QString::number(gain)));
 
-        const QJsonObject info = probe(path);
+        const QJsonObject info = probeMedia(path);
         const QJsonObject stream = info["streams"].toArray().first().toObject();
         QCOMPARE(stream["codec_name"].toString(), "aac");
         QCOMPARE(stream["profile"].toString(), "LC");
@@ -129,7 +119,8 @@ private slots:
         QTest::qWait(1000);
         awaitTask(recorder.pause());
         QCOMPARE(awaitTask(recorder.stop()), std::optional<QString>(path));
-        const double seconds = probe(path)["format"].toObject()["duration"].toString().toDouble();
+        const double seconds =
+            probeMedia(path)["format"].toObject()["duration"].toString().toDouble();
         QVERIFY2(seconds > 0.7 && seconds < 1.4, qPrintable(QString::number(seconds)));
         // Nothing is left to stop.
         QCOMPARE(awaitTask(recorder.stop()), std::optional<QString>());
@@ -217,7 +208,8 @@ private slots:
         QVERIFY(interrupted.wait(5000));
         QVERIFY_THROWS_EXCEPTION(PlatformError, awaitTask(recorder.resume()));
         QCOMPARE(awaitTask(recorder.stop()), std::optional<QString>(path));
-        const double seconds = probe(path)["format"].toObject()["duration"].toString().toDouble();
+        const double seconds =
+            probeMedia(path)["format"].toObject()["duration"].toString().toDouble();
         QVERIFY2(seconds > 0.7 && seconds < 1.3, qPrintable(QString::number(seconds)));
     }
 

@@ -1,6 +1,7 @@
 #include "app/state_scope.h"
 #include "app/velamor_app.h"
 #include "fake_app_directories.h"
+#include "fake_audio_importer.h"
 #include "fake_audio_player.h"
 #include "fake_audio_recorder.h"
 #include "fake_desktop_settings.h"
@@ -10,6 +11,7 @@
 #include "platform/platform_registry.h"
 #include "services/blessing_audio_handler.h"
 
+#include "providers/recording_import_notifier.h"
 #include "providers/theme_provider.h"
 #include "services/recording_service.h"
 #include "test_controls.h"
@@ -67,8 +69,8 @@ public slots:
         m_scope = std::make_unique<StateScope>();
         addTestOverrides(*m_scope);
         StateScope::setRoot(m_scope.get());
-        m_controls =
-            std::make_unique<TestControls>(*m_scope, *m_recorder, m_timers, *m_player, *m_desktop);
+        m_controls = std::make_unique<TestControls>(*m_scope, *m_recorder, m_timers, *m_player,
+                                                    *m_desktop, *m_importer);
         TestControls::setCurrent(m_controls.get());
     }
 
@@ -90,6 +92,10 @@ private:
         scope.overrideWith<RecordingSessionNotifier>(
             QStringLiteral("recordingSessionProvider"),
             std::make_shared<RecordingSessionNotifier>(scope, m_timers.factory()));
+        m_importer = std::make_shared<FakeAudioImporter>();
+        scope.overrideWith<RecordingImportNotifier>(
+            QStringLiteral("recordingImportProvider"),
+            std::make_shared<RecordingImportNotifier>(scope, m_importer));
         m_player = std::make_shared<FakeAudioPlayer>();
         scope.overrideWith<BlessingAudioHandler>(QStringLiteral("audioHandlerProvider"),
                                                  std::make_shared<BlessingAudioHandler>(m_player));
@@ -104,6 +110,7 @@ private:
 
     std::unique_ptr<StateScope> m_scope;
     std::shared_ptr<FakeAudioRecorder> m_recorder;
+    std::shared_ptr<FakeAudioImporter> m_importer;
     std::shared_ptr<FakeAudioPlayer> m_player;
     FakeDesktopSettings* m_desktop = nullptr; // owned by the scope's VelamorApp
     FakePeriodicTimers m_timers;

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "app/state_scope.h"
+#include "fake_audio_importer.h"
 #include "fake_audio_player.h"
 #include "fake_audio_recorder.h"
 #include "fake_desktop_settings.h"
 #include "fake_periodic_timer.h"
+#include "providers/recording_import_notifier.h"
 #include "providers/recording_session_notifier.h"
 #include "providers/recordings_notifier.h"
 
@@ -14,6 +16,8 @@
 #include <QJSEngine>
 #include <QObject>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QVariantMap>
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtQml/qqmlregistration.h>
@@ -29,9 +33,10 @@ class TestControls : public QObject {
     QML_SINGLETON
 public:
     TestControls(StateScope& scope, FakeAudioRecorder& recorder, FakePeriodicTimers& timers,
-                 FakeAudioPlayer& player, FakeDesktopSettings& desktop)
+                 FakeAudioPlayer& player, FakeDesktopSettings& desktop, FakeAudioImporter& importer)
         : m_scope(scope)
         , m_recorder(recorder)
+        , m_importer(importer)
         , m_timers(timers)
         , m_player(player)
         , m_desktop(desktop) {}
@@ -82,6 +87,28 @@ public:
             m_recorder.capture(100ms);
             m_timers.current()->fire();
         }
+    }
+    // Ends the oldest conversion of a file being imported: with the given length at -16 dBFS,
+    // or failing with "tooLong", "noAudio", "unreadable" or "notWritten".
+    Q_INVOKABLE void finishImport(int durationMs) {
+        m_importer.finish({std::chrono::milliseconds(durationMs), QList<double>(5, -16.0)});
+    }
+    Q_INVOKABLE void failImport(const QString& failure) {
+        m_importer.fail(failure == "tooLong"      ? ImportFailure::tooLong
+                        : failure == "noAudio"    ? ImportFailure::noAudio
+                        : failure == "notWritten" ? ImportFailure::notWritten
+                                                  : ImportFailure::unreadable);
+    }
+    // A file (with a few bytes) for a file chooser to pick.
+    Q_INVOKABLE QUrl writeFile(const QString& name) {
+        QFile file(m_files.filePath(name));
+        if (file.open(QIODevice::WriteOnly))
+            file.write("RIFF");
+        return QUrl::fromLocalFile(file.fileName());
+    }
+    // Files opened with the program from outside its window.
+    Q_INVOKABLE void openFiles(const QStringList& paths) {
+        recordingImportProvider(m_scope).openFiles(paths);
     }
     Q_INVOKABLE int permissionChecks() const { return m_recorder.permissionChecks(); }
     // "granted", "refused" or "noDevice", as the next dialog will find it.
@@ -138,6 +165,8 @@ public:
 private:
     StateScope& m_scope;
     FakeAudioRecorder& m_recorder;
+    FakeAudioImporter& m_importer;
+    QTemporaryDir m_files;
     FakePeriodicTimers& m_timers;
     FakeAudioPlayer& m_player;
     FakeDesktopSettings& m_desktop;

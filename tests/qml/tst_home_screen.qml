@@ -100,6 +100,25 @@ Item {
             compare(root.findChild(home, "playButton").Accessible.name, "Pornește binecuvântarea")
         }
 
+        // Files opened with the program show the formula screen, where their import is seen; a
+        // running session is left alone.
+        function test_filesFromOutsideShowTheFormulaScreen() {
+            const home = createTemporaryObject(homeComponent, root)
+            const stack = root.findChild(home, "homeStack")
+            startFromIdle(home)
+            TestControls.openFiles(["/tmp/a.wav"])
+            TestControls.finishImport(3000)
+            compare(stack.depth, 1)
+            PlaybackControls.stop()
+            tryCompare(HomeViewModel, "layout", HomeViewModel.IdleLayout)
+            TestControls.openFiles(["/tmp/b.wav"])
+            compare(stack.depth, 2)
+            TestControls.openFiles(["/tmp/c.wav"])
+            compare(stack.depth, 2)
+            TestControls.finishImport(3000)
+            TestControls.finishImport(3000)
+        }
+
         function test_backgroundMusicSwitchSetsSilentMode() {
             const home = createTemporaryObject(homeComponent, root)
             const silentBefore = SessionConfigNotifier.state.silentModeEnabled

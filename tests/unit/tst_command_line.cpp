@@ -29,9 +29,10 @@ private slots:
         QTest::addColumn<Arguments>("arguments");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("text");
-        const QString help = "Utilizare: velamor [opțiuni]\n\n"
+        const QString help = "Utilizare: velamor [opțiuni] [fișier...]\n\n"
                              "Ghid pentru sesiuni de binecuvântare: formule rostite, muzică de "
-                             "fundal, gong și o formulă de mulțumire la sfârșit.\n\n"
+                             "fundal, gong și o formulă de mulțumire la sfârșit.\n"
+                             "Fișierele audio date sunt adăugate la înregistrările tale.\n\n"
                              "Opțiuni:\n"
                              "  -h, --help     Afișează acest ajutor și iese.\n"
                              "  -v, --version  Afișează versiunea și iese.\n";

@@ -18,11 +18,31 @@ private slots:
         SingleInstance first(key);
         QVERIFY(first.claim());
         QSignalSpy raised(&first, &SingleInstance::raiseRequested);
+        QSignalSpy opened(&first, &SingleInstance::filesOpened);
 
         SingleInstance second(key);
         QVERIFY(!second.claim());
         QVERIFY(raised.wait(2000));
         QCOMPARE(raised.count(), 1);
+        QCOMPARE(opened.count(), 0);
+    }
+
+    // Paths may hold anything but a NUL, line breaks included.
+    void secondStartHandsItsFilesOver() {
+        const QString key = "velamor-test-" + QUuid::createUuid().toString(QUuid::Id128);
+        SingleInstance first(key);
+        QVERIFY(first.claim());
+        QSignalSpy raised(&first, &SingleInstance::raiseRequested);
+        QSignalSpy opened(&first, &SingleInstance::filesOpened);
+
+        const QStringList files{"/home/ana/Muzică/formula de la profesor.mp3",
+                                "/tmp/două\nrânduri.ogg", "/tmp/100% #1?.wav"};
+        SingleInstance second(key);
+        QVERIFY(!second.claim(files));
+        QVERIFY(opened.wait(2000));
+        QCOMPARE(raised.count(), 1);
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(opened.first().first().toStringList(), files);
     }
 
     void staleSocketOfADeadInstanceIsTakenOver() {
