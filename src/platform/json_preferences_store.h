@@ -37,8 +37,6 @@ public:
 private:
     void load();
     void setAside(const QString& problem);
-    // A name beside the store's file that no file has yet.
-    QString freeNameBeside(const QString& suffix) const;
     // Writes the given object to the file, replacing it whole; throws PlatformError on failure.
     void writeFile(const QJsonObject& values) const;
     void update(const QString& key, const QJsonValue& value);
