@@ -151,7 +151,7 @@ private slots:
             QCOMPARE(read.size(), 1);
             const JournalEntry::Fields& old = read.first().fields();
             QCOMPARE(old.title, QStringLiteral("Ființe defuncte"));
-            QCOMPARE(old.practisedTime(), 300s);
+            QCOMPARE(read.first().practisedTime(), 300s);
             QCOMPARE(old.repetitionsCompleted, 5);
             QCOMPARE(old.endKind, JournalEndKind::Completed);
         }

@@ -8,7 +8,9 @@ FakeJournalStore::FakeJournalStore(QList<JournalEntry> entries)
     : m_entries(std::move(entries)) {}
 
 QCoro::Task<QList<JournalEntry>> FakeJournalStore::entries() {
-    co_return m_entries;
+    // A copy by name: GCC 12 moves a member named in co_return.
+    QList<JournalEntry> copy = m_entries;
+    co_return copy;
 }
 
 QCoro::Task<> FakeJournalStore::save(JournalEntry entry) {
