@@ -80,171 +80,15 @@ Page {
         Accessible.role: Accessible.List
         Accessible.name: "Sesiuni"
 
-        header: ColumnLayout {
-            width: sessionList.width
-            spacing: screen.zen.spacingMd
+        header: JournalHeader {}
+        delegate: JournalRow {}
+    }
 
-            GridLayout {
-                Layout.fillWidth: true
-                Layout.leftMargin: screen.zen.spacingLg
-                Layout.rightMargin: screen.zen.spacingLg
-                Layout.topMargin: screen.zen.spacingSm
-                columns: 2
-                columnSpacing: screen.zen.spacingSm
-                rowSpacing: screen.zen.spacingSm
-
-                JournalSummaryTile {
-                    objectName: "todayTile"
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 1
-                    caption: "Astăzi"
-                    value: JournalNotifier.todayText
-                }
-                JournalSummaryTile {
-                    objectName: "weekTile"
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 1
-                    caption: "Săptămâna aceasta"
-                    value: JournalNotifier.weekText
-                }
-                JournalSummaryTile {
-                    objectName: "streakTile"
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 1
-                    caption: "Zile la rând"
-                    value: JournalNotifier.streakText
-                }
-                JournalSummaryTile {
-                    objectName: "totalTile"
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 1
-                    caption: "Timp total"
-                    value: JournalNotifier.totalText
-                }
-            }
-
-            JournalChart {
-                objectName: "chart"
-                Layout.fillWidth: true
-                Layout.leftMargin: screen.zen.spacingLg
-                Layout.rightMargin: screen.zen.spacingLg
-                model: JournalNotifier.days
-            }
-
-            Flow {
-                Layout.fillWidth: true
-                Layout.leftMargin: screen.zen.spacingLg
-                Layout.rightMargin: screen.zen.spacingLg
-                spacing: screen.zen.spacingSm
-
-                ZenTextButton {
-                    objectName: "exportButton"
-                    text: "Exportă CSV"
-                    enabled: !JournalNotifier.isEmpty
-                    opacity: enabled ? 1 : 0.5
-                    onTapped: exportDialog.open()
-                }
-                ZenTextButton {
-                    objectName: "clearButton"
-                    text: "Șterge jurnalul"
-                    destructive: true
-                    enabled: !JournalNotifier.isEmpty
-                    opacity: enabled ? 1 : 0.5
-                    onTapped: clearDialog.open()
-                }
-            }
-
-            Text {
-                objectName: "message"
-                visible: text !== ""
-                Layout.fillWidth: true
-                Layout.leftMargin: screen.zen.spacingLg
-                Layout.rightMargin: screen.zen.spacingLg
-                wrapMode: Text.WordWrap
-                text: JournalNotifier.message
-                color: JournalNotifier.messageIsError ? screen.zen.error : screen.zen.textSecondary
-                font.pixelSize: screen.styles.bodySmall.pixelSize * VelamorApp.textScale
-                Accessible.role: Accessible.AlertMessage
-                Accessible.name: text
-            }
-
-            Text {
-                Layout.fillWidth: true
-                Layout.leftMargin: screen.zen.spacingLg
-                Layout.bottomMargin: screen.zen.spacingSm
-                text: JournalNotifier.isEmpty ? "Nicio sesiune încă." : "Sesiuni"
-                color: screen.zen.textSecondary
-                font.pixelSize: screen.styles.bodyMedium.pixelSize * VelamorApp.textScale
-                font.weight: Font.Medium
-                Accessible.role: Accessible.Heading
-                Accessible.name: text
-            }
-        }
-
-        delegate: Rectangle {
-            id: row
-            required property int index
-            required property string dateTimeText
-            required property string title
-            required property string detailsText
-            required property bool failed
-            required property string accessibleName
-
-            readonly property bool current: ListView.isCurrentItem && sessionList.activeFocus
-
-            width: sessionList.width
-            implicitHeight: rowColumn.implicitHeight + 2 * screen.zen.spacingSm
-            color: current ? screen.zen.chipBackground : "transparent"
-
-            Accessible.role: Accessible.ListItem
-            Accessible.name: accessibleName
-            Accessible.focusable: true
-            Accessible.focused: current
-            Accessible.onPressAction: sessionList.currentIndex = index
-
-            ColumnLayout {
-                id: rowColumn
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                anchors.leftMargin: screen.zen.spacingLg
-                anchors.rightMargin: screen.zen.spacingLg
-                spacing: 2
-
-                Text {
-                    Layout.fillWidth: true
-                    text: row.dateTimeText
-                    color: screen.styles.bodySmall.color
-                    font.pixelSize: screen.styles.bodySmall.pixelSize * VelamorApp.textScale
-                    Accessible.ignored: true
-                }
-                Text {
-                    Layout.fillWidth: true
-                    text: row.title
-                    color: screen.styles.bodyMedium.color
-                    font.pixelSize: screen.styles.bodyMedium.pixelSize * VelamorApp.textScale
-                    elide: Text.ElideRight
-                    Accessible.ignored: true
-                }
-                Text {
-                    Layout.fillWidth: true
-                    text: row.detailsText
-                    color: row.failed ? screen.zen.error : screen.styles.bodySmall.color
-                    font.pixelSize: screen.styles.bodySmall.pixelSize * VelamorApp.textScale
-                    Accessible.ignored: true
-                }
-            }
-
-            Rectangle {
-                anchors.bottom: parent.bottom
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.leftMargin: screen.zen.spacingLg
-                anchors.rightMargin: screen.zen.spacingLg
-                height: 1
-                color: screen.zen.border
-            }
-        }
+    // The header is made by the list, out of this page's reach: the page listens to it.
+    Connections {
+        target: sessionList.headerItem
+        function onExportRequested() { exportDialog.open() }
+        function onClearRequested() { clearDialog.open() }
     }
 
     FileDialog {
@@ -272,8 +116,6 @@ Page {
         footer: null
         Material.background: screen.zen.surface
         Material.elevation: 6
-        Accessible.role: Accessible.Dialog
-        Accessible.name: "Ștergi jurnalul?"
 
         onOpened: cancelButton.forceActiveFocus()
 

@@ -7,8 +7,8 @@ ZenPressable {
 
     readonly property var caption: VelamorApp.theme.text.bodySmall
 
-    implicitWidth: Math.max(48, label.implicitWidth + 2 * zen.spacingXs)
-    implicitHeight: 48 + label.implicitHeight / 2
+    implicitWidth: Math.max(48, contentItem.implicitWidth + 2 * zen.spacingXs)
+    implicitHeight: contentItem.implicitHeight + 2 * zen.spacingXs
 
     Accessible.name: "Jurnal"
 
@@ -19,22 +19,17 @@ ZenPressable {
         border.color: button.zen.textSecondary
     }
 
-    contentItem: Item {
+    contentItem: Column {
         Accessible.ignored: true
         TintedImage {
-            id: icon
             anchors.horizontalCenter: parent.horizontalCenter
-            anchors.top: parent.top
-            anchors.topMargin: button.zen.spacingXs
             width: 24
             height: 24
             source: "qrc:/assets/icons/journal.png"
             color: button.zen.textSecondary
         }
         Text {
-            id: label
             anchors.horizontalCenter: parent.horizontalCenter
-            anchors.top: icon.bottom
             text: "Jurnal"
             color: button.caption.color
             font.pixelSize: 12 * VelamorApp.textScale

@@ -9,8 +9,8 @@ ZenPressable {
     readonly property color tone: destructive ? zen.error : zen.accent
     readonly property var style: VelamorApp.theme.text.bodyMedium
 
-    implicitWidth: label.implicitWidth + 2 * zen.spacingMd
-    implicitHeight: Math.max(48, label.implicitHeight + 2 * zen.spacingSm)
+    implicitWidth: contentItem.implicitWidth + 2 * zen.spacingMd
+    implicitHeight: Math.max(48, contentItem.implicitHeight + 2 * zen.spacingSm)
 
     Accessible.name: text
 
@@ -22,7 +22,6 @@ ZenPressable {
     }
 
     contentItem: Text {
-        id: label
         text: button.text
         color: button.tone
         horizontalAlignment: Text.AlignHCenter

@@ -87,7 +87,7 @@ QCoro::Task<> JournalNotifier::_load() {
 void JournalNotifier::_onSessionStarted(const SessionConfig& config,
                                         const std::optional<CustomRecording>& recording) {
     if (m_running)
-        _finish(JournalEndKind::Stopped);
+        _finish(JournalEndKind::Stopped, m_running->entry.fields().repetitionsCompleted);
     const QDateTime now = m_clock();
     const JournalEntry entry({
         .id = QUuid::createUuid().toString(QUuid::WithoutBraces),
@@ -108,20 +108,21 @@ void JournalNotifier::_onSessionStarted(const SessionConfig& config,
 void JournalNotifier::_onPlaybackState(const PlaybackState& state) {
     if (!m_running)
         return;
+    const JournalEntry::Fields& current = m_running->entry.fields();
+    const int completed = std::max(current.repetitionsCompleted, repetitionsCompletedIn(state));
     if (state.errorMessage()) {
-        _finish(JournalEndKind::Error);
+        _finish(JournalEndKind::Error, completed);
         return;
     }
     if (state.phase() == PlaybackPhase::Complete) {
-        _finish(JournalEndKind::Completed);
+        _finish(JournalEndKind::Completed, completed);
         return;
     }
     if (state.phase() == PlaybackPhase::Idle) {
-        _finish(JournalEndKind::Stopped);
+        _finish(JournalEndKind::Stopped, completed);
         return;
     }
     const QDateTime now = m_clock();
-    const JournalEntry::Fields& current = m_running->entry.fields();
     milliseconds paused = current.paused;
     if (!state.isPlaying() && !m_running->pausedSince) {
         m_running->pausedSince = now;
@@ -129,28 +130,25 @@ void JournalNotifier::_onPlaybackState(const PlaybackState& state) {
         paused += milliseconds(m_running->pausedSince->msecsTo(now));
         m_running->pausedSince.reset();
     }
-    const int completed = std::max(current.repetitionsCompleted, repetitionsCompletedIn(state));
     if (completed == current.repetitionsCompleted && paused == current.paused)
         return;
     m_running->entry = m_running->entry.progressed(completed, paused, now);
     _record(m_running->entry);
 }
 
-void JournalNotifier::_finish(JournalEndKind kind) {
+void JournalNotifier::_finish(JournalEndKind kind, int completed) {
     const QDateTime now = m_clock();
-    const JournalEntry::Fields& current = m_running->entry.fields();
-    milliseconds paused = current.paused;
+    milliseconds paused = m_running->entry.fields().paused;
     if (m_running->pausedSince)
         paused += milliseconds(m_running->pausedSince->msecsTo(now));
-    const JournalEntry entry =
-        m_running->entry.progressed(current.repetitionsCompleted, paused, now).ended(kind, now);
+    const JournalEntry entry = m_running->entry.progressed(completed, paused, now).ended(kind, now);
     m_running.reset();
     _record(entry);
 }
 
 void JournalNotifier::closeOpenEntry() {
     if (m_running)
-        _finish(JournalEndKind::Interrupted);
+        _finish(JournalEndKind::Interrupted, m_running->entry.fields().repetitionsCompleted);
 }
 
 int JournalNotifier::repetitionsCompletedIn(const PlaybackState& state) {

@@ -96,7 +96,7 @@ private:
     void _onSessionStarted(const SessionConfig& config,
                            const std::optional<CustomRecording>& recording);
     void _onPlaybackState(const PlaybackState& state);
-    void _finish(JournalEndKind kind);
+    void _finish(JournalEndKind kind, int repetitionsCompleted);
     // Replaces the entry with its id (or adds it), publishes and saves it.
     void _record(const JournalEntry& entry);
     void _persist(JournalEntry entry);

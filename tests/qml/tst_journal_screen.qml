@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtTest
 import Velamor
 import VelamorTest
@@ -40,6 +39,7 @@ Item {
             compare(button.Accessible.name, "Jurnal")
             mouseClick(button)
             tryVerify(() => findChild(stack.currentItem, "sessionList") !== null)
+            tryCompare(stack, "busy", false)
             return stack.currentItem
         }
 
@@ -63,9 +63,10 @@ Item {
             tryCompare(list, "count", 2)
             for (const name of rowNames(list))
                 verify(/^\d+ \S+ \d{4}, \d\d:\d\d, Fără formulă, 1 repetare, finalizată, /.test(name), name)
-            compare(findChild(journal, "streakTile").value, "1 zi")
-            compare(findChild(journal, "todayTile").Accessible.name, "Astăzi: 0 min")
-            const chart = findChild(journal, "chart")
+            const summary = list.headerItem
+            compare(findChild(summary, "streakTile").value, "1 zi")
+            compare(findChild(summary, "todayTile").Accessible.name, "Astăzi: 0 min")
+            const chart = findChild(summary, "chart")
             compare(chart.Accessible.name, "Minute pe zi, ultimele 30 de zile")
 
             // The keyboard walks the rows.
@@ -85,19 +86,20 @@ Item {
             const list = findChild(journal, "sessionList")
             verify(list.count > 0)
             const dialog = findChild(journal, "clearDialog")
+            const clearButton = findChild(list.headerItem, "clearButton")
 
-            mouseClick(findChild(journal, "clearButton"))
+            mouseClick(clearButton)
             tryCompare(dialog, "opened", true)
             mouseClick(findChild(dialog.contentItem, "cancelClearButton"))
             tryCompare(dialog, "visible", false)
             verify(list.count > 0)
 
-            mouseClick(findChild(journal, "clearButton"))
+            mouseClick(clearButton)
             tryCompare(dialog, "opened", true)
             mouseClick(findChild(dialog.contentItem, "confirmClearButton"))
             tryCompare(list, "count", 0)
             compare(JournalNotifier.message, "Jurnalul a fost șters.")
-            verify(!findChild(journal, "exportButton").enabled)
+            verify(!findChild(list.headerItem, "exportButton").enabled)
         }
     }
 }

@@ -99,6 +99,16 @@ private slots:
         QCOMPARE(f.journal.streakText(), QStringLiteral("1 zi"));
     }
 
+    // Without a gong or thanksgiving, only the completion shows the last cycle done.
+    void theCompletionCountsTheLastRepetition() {
+        Fixture f;
+        SessionConfig musicOnly(45s, 1, std::nullopt, false, false, false, true, false);
+        f.handler.startSession(musicOnly, std::nullopt);
+        f.finishSound(45s);
+        QCOMPARE(f.saved().endKind, JournalEndKind::Completed);
+        QCOMPARE(f.saved().repetitionsCompleted, 1);
+    }
+
     // The end kind and the repetitions done, for each way a three-cycle session can end.
     void endings_data() {
         QTest::addColumn<QString>("how");
