@@ -42,7 +42,7 @@ Rectangle {
             text: tile.caption
             color: tile.styles.bodySmall.color
             font.pixelSize: tile.styles.bodySmall.pixelSize * VelamorApp.textScale
-            elide: Text.ElideRight
+            wrapMode: Text.WordWrap
             Accessible.ignored: true
         }
     }
