@@ -89,11 +89,11 @@ ColumnLayout {
 
     Text {
         objectName: "message"
-        visible: text !== ""
+        // Keeps its line while empty: the header must not change height under the list.
         Layout.fillWidth: true
         Layout.leftMargin: header.zen.spacingLg
         Layout.rightMargin: header.zen.spacingLg
-        wrapMode: Text.WordWrap
+        elide: Text.ElideRight
         text: JournalNotifier.message
         color: JournalNotifier.messageIsError ? header.zen.error : header.zen.textSecondary
         font.pixelSize: header.styles.bodySmall.pixelSize * VelamorApp.textScale

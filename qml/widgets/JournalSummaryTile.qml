@@ -42,7 +42,10 @@ Rectangle {
             text: tile.caption
             color: tile.styles.bodySmall.color
             font.pixelSize: tile.styles.bodySmall.pixelSize * VelamorApp.textScale
-            wrapMode: Text.WordWrap
+            // Shrunk to the width rather than wrapped: a taller tile would push the list's top
+            // out of view.
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 9
             Accessible.ignored: true
         }
     }
