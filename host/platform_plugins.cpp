@@ -8,6 +8,7 @@
 #include "platform/json_preferences_store.h"
 #include "platform/mpris_media_session_service.h"
 #include "platform/platform_registry.h"
+#include "platform/sqlite_journal_store.h"
 #include "platform/standard_app_directories.h"
 
 using Kind = PlatformRegistry::Kind;
@@ -29,8 +30,9 @@ void registerPlatformPlugins(PlatformRegistry& registry,
                                            [] { return std::make_shared<GstAudioRecorder>(); });
     registry.registerPlugin<PreferencesStore>(Kind::PreferencesStore,
                                               [] { return JsonPreferencesStore::open(); });
-    // Nothing caches artwork in a database here.
-    registry.registerNoOp(Kind::SqlDatabase);
+    // The session journal.
+    registry.registerPlugin<JournalStore>(Kind::SqlDatabase,
+                                          [] { return SqliteJournalStore::open(); });
     registry.registerPlugin<WakeLock>(Kind::WakeLock,
                                       [] { return std::make_shared<DbusWakeLock>(); });
     registry.registerPlugin<AudioImporter>(Kind::AudioImporter,

@@ -49,6 +49,16 @@ HomeLayout {
         }
     }
 
+    Text {
+        objectName: "totalDuration"
+        Layout.fillWidth: true
+        Layout.topMargin: idle.zen.spacingSm
+        horizontalAlignment: Text.AlignHCenter
+        text: HomeViewModel.totalDurationText
+        color: VelamorApp.theme.text.bodySmall.color
+        font.pixelSize: VelamorApp.theme.text.bodySmall.pixelSize * VelamorApp.textScale
+    }
+
     Item {
         Layout.fillWidth: true
         Layout.fillHeight: true

@@ -66,6 +66,16 @@ HomeLayout {
             visible: shown && !HomeViewModel.formulaStatusVisible
             Layout.fillWidth: true
         }
+        Text {
+            objectName: "endTime"
+            visible: text !== ""
+            Layout.fillWidth: true
+            Layout.topMargin: playback.zen.spacingSm
+            horizontalAlignment: Text.AlignHCenter
+            text: SessionEndTime.text
+            color: VelamorApp.theme.text.bodySmall.color
+            font.pixelSize: VelamorApp.theme.text.bodySmall.pixelSize * VelamorApp.textScale
+        }
 
         Item { Layout.fillHeight: !panel.showsFormulaText }
     }

@@ -23,6 +23,10 @@ Item {
         stack.push(formulaScreen)
     }
 
+    function _showJournal() {
+        stack.push(journalScreen)
+    }
+
     function showZenBottomSheet(title, child) {
         const sheet = sheetComponent.createObject(screen, { title: title, child: child })
         sheet.finished.connect(() => {
@@ -117,6 +121,11 @@ Item {
         }
     }
 
+    Component {
+        id: journalScreen
+        JournalScreen {}
+    }
+
     Rectangle {
         anchors.fill: parent
         color: screen.zen ? screen.zen.background : "transparent"
@@ -165,6 +174,15 @@ Item {
             function onFormulaTapped() { screen._showFormulaPicker() }
         }
 
+        JournalButton {
+            objectName: "journalButton"
+            visible: HomeViewModel.layout === HomeViewModel.IdleLayout
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.rightMargin: screen.zen.spacingMd
+            anchors.topMargin: metrics.gapAboveTitle
+            onTapped: screen._showJournal()
+        }
         ZenThemeSelector {
             objectName: "themeSelector"
             visible: HomeViewModel.layout !== HomeViewModel.CompleteLayout

@@ -1,6 +1,7 @@
 #include "session_formatting.h"
 
 #include "constants/duration_preset.h"
+#include "models/duration_text.h"
 
 #include <QVariantMap>
 
@@ -10,10 +11,6 @@
 namespace {
 
 const QList<int> quickValues{1, 2, 3, 5, 7, 9, 21, 49};
-
-QString repetitionWord(int count) {
-    return count == 1 ? QStringLiteral("repetare") : QStringLiteral("repetări");
-}
 
 QString twoDigits(qint64 value) {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));

@@ -4,6 +4,7 @@
 #include "state_scope.h"
 
 #include "platform/platform_registry.h"
+#include "providers/journal_notifier.h"
 #include "providers/recording_import_notifier.h"
 #include "services/blessing_audio_handler.h"
 
@@ -38,6 +39,11 @@ QCoro::Task<> velamorMain(QQmlApplicationEngine& engine) {
     StateScope* root = scope.release();
     root->setParent(QCoreApplication::instance());
     StateScope::setRoot(root);
+    // The journal hears every session from the first; a session still running when the program
+    // closes ends in it as interrupted.
+    JournalNotifier& journal = journalProvider(*root);
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &journal,
+                     &JournalNotifier::closeOpenEntry);
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.load(QUrl(QStringLiteral("qrc:/Velamor/Main.qml")));
     openFiles(std::exchange(filesBeforeStart(), {}));

@@ -1,10 +1,10 @@
 #include "json_preferences_store.h"
 
 #include "app_log.h"
+#include "aside_name.h"
 #include "platform_error.h"
 
 #include <QCoro/QCoroFuture>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -91,7 +91,7 @@ void JsonPreferencesStore::load() {
 // The unusable file is renamed rather than overwritten, so whatever it holds can still be
 // recovered by hand.
 void JsonPreferencesStore::setAside(const QString& problem) {
-    const QString aside = freeNameBeside(QStringLiteral(".corrupt-"));
+    const QString aside = freeNameBeside(m_filePath, QStringLiteral(".corrupt-"));
     const QString error = QStringLiteral("%1 %2").arg(m_filePath, problem);
     // When it cannot be renamed, the directory is not writable either, so no write can replace it.
     if (QFile::rename(m_filePath, aside))
@@ -104,15 +104,6 @@ void JsonPreferencesStore::setAside(const QString& problem) {
                       QStringLiteral("Unusable preferences file could not be moved aside, starting "
                                      "empty"),
                       error);
-}
-
-QString JsonPreferencesStore::freeNameBeside(const QString& suffix) const {
-    const QString base = m_filePath + suffix +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString name = base;
-    for (int n = 2; QFileInfo::exists(name); ++n)
-        name = base + QLatin1Char('-') + QString::number(n);
-    return name;
 }
 
 std::optional<bool> JsonPreferencesStore::getBool(const QString& key) const {
@@ -178,7 +169,8 @@ QCoro::Task<> JsonPreferencesStore::keepAside(const QString& key) {
         co_return;
     const QByteArray content =
         it->isString() ? it->toString().toUtf8() : QJsonDocument(QJsonObject{{key, *it}}).toJson();
-    const QString aside = freeNameBeside(QLatin1Char('.') + key + QStringLiteral(".unreadable-"));
+    const QString aside =
+        freeNameBeside(m_filePath, QLatin1Char('.') + key + QStringLiteral(".unreadable-"));
     QSaveFile file(aside);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
         throw PlatformError(QStringLiteral("Cannot write %1: %2").arg(aside, file.errorString()));

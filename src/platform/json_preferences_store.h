@@ -50,8 +50,6 @@ private:
 
     void load();
     void setAside(const QString& problem);
-    // A name beside the store's file that no file has yet.
-    QString freeNameBeside(const QString& suffix) const;
     // Hands the waiting changes to the worker thread unless a write is under way.
     void startWrite();
     // Takes the worker's outcome: memory follows the file, the writers are told.

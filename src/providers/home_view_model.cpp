@@ -2,7 +2,9 @@
 
 #include "app/state_scope.h"
 #include "constants/recording_constants.h"
+#include "models/duration_text.h"
 #include "models/formulas.h"
+#include "models/session_length.h"
 #include "providers/playback_controls.h"
 #include "providers/playback_provider.h"
 #include "providers/recordings_notifier.h"
@@ -126,6 +128,13 @@ HomeViewModel::PlayRequest HomeViewModel::playRequestFor(const SessionConfig& co
             return {true, recording};
     }
     return {false, std::nullopt};
+}
+
+QString HomeViewModel::totalDurationTextFor(const SessionConfig& config,
+                                            const QList<CustomRecording>& recordings) {
+    return QStringLiteral("Durata totală: ") +
+           formatLongDuration(
+               SessionLength::total(config, playRequestFor(config, recordings).recording));
 }
 
 bool HomeViewModel::isPlaying() const {

@@ -43,6 +43,7 @@ class HomeViewModel : public QObject {
     Q_PROPERTY(QString formulaText READ formulaText NOTIFY changed)
     Q_PROPERTY(double formulaDurationMs READ formulaDurationMs NOTIFY changed)
     Q_PROPERTY(QString formulaPanelLabel READ formulaPanelLabel NOTIFY changed)
+    Q_PROPERTY(QString totalDurationText READ totalDurationText NOTIFY changed)
 public:
     enum Layout { IdleLayout, PlaybackLayout, CompleteLayout };
     Q_ENUM(Layout)
@@ -94,6 +95,9 @@ public:
                                         const QList<CustomRecording>& recordings);
     static PlayRequest playRequestFor(const SessionConfig& config,
                                       const QList<CustomRecording>& recordings);
+    // "Durata totală: 9 min 30 s": the configured session from start to end.
+    static QString totalDurationTextFor(const SessionConfig& config,
+                                        const QList<CustomRecording>& recordings);
 
     Layout layout() const { return layoutFor(m_sources.playbackState()); }
     bool hasPlaybackState() const { return m_sources.playbackState().has_value(); }
@@ -117,6 +121,9 @@ public:
     QString formulaText() const { return formulaPanel().text; }
     double formulaDurationMs() const;
     QString formulaPanelLabel() const { return formulaPanel().label; }
+    QString totalDurationText() const {
+        return totalDurationTextFor(m_sources.config(), m_sources.recordings());
+    }
 
     // The idle play button: starts a session, or forgets a recording that has gone.
     Q_INVOKABLE void handlePlayTap();

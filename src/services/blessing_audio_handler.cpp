@@ -106,6 +106,7 @@ QCoro::Task<> BlessingAudioHandler::startSession(SessionConfig config,
                          .arg(config.repetitions())
                          .arg(seconds)
                          .arg(recording ? recording->name() : QStringLiteral("null")));
+        emit sessionStarted(config, recording);
         co_await _startCycle();
     } catch (const std::exception& error) {
         AppLog::error(source, QStringLiteral("Failed to start session"), errorText(error));

@@ -35,6 +35,10 @@ public:
     QCoro::Task<> resumePlayback();
     QCoro::Task<> stopPlayback();
 
+    // The running session's settings and recording; nullopt when none runs.
+    const std::optional<SessionConfig>& sessionConfig() const { return m_config; }
+    const std::optional<CustomRecording>& sessionRecording() const { return m_recording; }
+
     QCoro::Task<> play() override;
     QCoro::Task<> pause() override;
     QCoro::Task<> stop() override;
@@ -42,6 +46,9 @@ public:
 signals:
     // Broadcast: listeners receive only what is published after they connect.
     void playbackStateChanged(const PlaybackState& state);
+    // A valid session begins, before its first sound is published.
+    void sessionStarted(const SessionConfig& config,
+                        const std::optional<CustomRecording>& recording);
 
 private:
     struct StateChanges {

@@ -5,12 +5,14 @@
 #include "fake_audio_player.h"
 #include "fake_audio_recorder.h"
 #include "fake_desktop_settings.h"
+#include "fake_journal_store.h"
 #include "fake_periodic_timer.h"
 #include "fake_preferences_store.h"
 #include "fake_wake_lock.h"
 #include "platform/platform_registry.h"
 #include "services/blessing_audio_handler.h"
 
+#include "providers/journal_notifier.h"
 #include "providers/recording_import_notifier.h"
 #include "providers/theme_provider.h"
 #include "services/recording_service.h"
@@ -97,8 +99,12 @@ private:
             QStringLiteral("recordingImportProvider"),
             std::make_shared<RecordingImportNotifier>(scope, m_importer));
         m_player = std::make_shared<FakeAudioPlayer>();
-        scope.overrideWith<BlessingAudioHandler>(QStringLiteral("audioHandlerProvider"),
-                                                 std::make_shared<BlessingAudioHandler>(m_player));
+        auto handler = std::make_shared<BlessingAudioHandler>(m_player);
+        scope.overrideWith<BlessingAudioHandler>(QStringLiteral("audioHandlerProvider"), handler);
+        // Made now, as the program does at startup, so that it hears every session.
+        scope.overrideWith<JournalNotifier>(
+            QStringLiteral("journalProvider"),
+            std::make_shared<JournalNotifier>(*handler, std::make_shared<FakeJournalStore>()));
         auto desktop = std::make_unique<FakeDesktopSettings>();
         m_desktop = desktop.get();
         scope.overrideWith<VelamorApp>(

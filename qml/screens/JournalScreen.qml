@@ -1,0 +1,165 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Velamor
+
+// The session journal: the summary, minutes per day over 30 days, and every session, newest
+// first; export as CSV and clearing, after a confirmation.
+Page {
+    id: screen
+
+    readonly property var zen: VelamorApp.theme.zen
+    readonly property var styles: VelamorApp.theme.text
+
+    function close() {
+        if (StackView.view)
+            StackView.view.pop()
+    }
+
+    Component.onCompleted: {
+        JournalNotifier.refresh()
+        sessionList.forceActiveFocus()
+    }
+    Keys.onEscapePressed: close()
+
+    background: Rectangle { color: screen.zen.background }
+
+    header: Item {
+        implicitHeight: 56
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: screen.zen.spacingSm
+            anchors.rightMargin: screen.zen.spacingLg
+            spacing: screen.zen.spacingSm
+
+            ZenPressable {
+                id: backButton
+                objectName: "backButton"
+                implicitWidth: 48
+                implicitHeight: 48
+                Accessible.name: "Înapoi"
+                onTapped: screen.close()
+                background: Rectangle {
+                    radius: width / 2
+                    color: backButton.pressed ? screen.zen.chipBackground : "transparent"
+                    border.width: backButton.visualFocus ? 2 : 0
+                    border.color: screen.zen.textSecondary
+                }
+                contentItem: Text {
+                    text: "←"
+                    color: screen.zen.accent
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    font.pixelSize: screen.styles.titleMedium.pixelSize * VelamorApp.textScale
+                    Accessible.ignored: true
+                }
+            }
+            Text {
+                Layout.fillWidth: true
+                text: "Jurnal"
+                color: screen.zen.accent
+                font.pixelSize: screen.styles.titleMedium.pixelSize * VelamorApp.textScale
+                font.weight: Font.Medium
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+        }
+    }
+
+    ListView {
+        id: sessionList
+        objectName: "sessionList"
+        anchors.fill: parent
+        clip: true
+        model: JournalNotifier.sessions
+        keyNavigationEnabled: true
+        activeFocusOnTab: true
+        currentIndex: -1
+        Accessible.role: Accessible.List
+        Accessible.name: "Sesiuni"
+
+        header: JournalHeader {}
+        delegate: JournalRow {}
+    }
+
+    // The header is made by the list, out of this page's reach: the page listens to it.
+    Connections {
+        target: sessionList.headerItem
+        function onExportRequested() { exportDialog.open() }
+        function onClearRequested() { clearDialog.open() }
+    }
+
+    FileDialog {
+        id: exportDialog
+        objectName: "exportDialog"
+        title: "Exportă jurnalul"
+        fileMode: FileDialog.SaveFile
+        nameFilters: ["Fișiere CSV (*.csv)"]
+        defaultSuffix: "csv"
+        selectedFile: JournalNotifier.suggestedExportFile()
+        onAccepted: JournalNotifier.exportCsv(selectedFile)
+    }
+
+    Dialog {
+        id: clearDialog
+        objectName: "clearDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        focus: true
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        width: Math.min(320, parent ? parent.width - 48 : 320)
+        padding: screen.zen.spacingLg
+        header: null
+        footer: null
+        Material.background: screen.zen.surface
+        Material.elevation: 6
+
+        onOpened: cancelButton.forceActiveFocus()
+
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: screen.zen.spacingMd
+
+            Text {
+                Layout.fillWidth: true
+                text: "Ștergi jurnalul?"
+                color: screen.zen.textPrimary
+                font.pixelSize: screen.styles.titleMedium.pixelSize * VelamorApp.textScale
+                font.weight: Font.Medium
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            Text {
+                Layout.fillWidth: true
+                wrapMode: Text.WordWrap
+                text: "Toate sesiunile înregistrate vor fi șterse definitiv."
+                color: screen.styles.bodyMedium.color
+                font.pixelSize: screen.styles.bodyMedium.pixelSize * VelamorApp.textScale
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            RowLayout {
+                Layout.alignment: Qt.AlignRight
+                spacing: screen.zen.spacingSm
+                ZenOutlinedButton {
+                    id: cancelButton
+                    objectName: "cancelClearButton"
+                    text: "Anulează"
+                    onTapped: clearDialog.close()
+                }
+                ZenOutlinedButton {
+                    objectName: "confirmClearButton"
+                    text: "Șterge"
+                    destructive: true
+                    onTapped: {
+                        JournalNotifier.clear()
+                        clearDialog.close()
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,52 @@
+import QtQuick
+import QtQuick.Layouts
+import Velamor
+
+// One figure of the journal's summary over its caption, read out as "caption: value".
+Rectangle {
+    id: tile
+
+    property string caption
+    property string value
+
+    readonly property var zen: VelamorApp.theme.zen
+    readonly property var styles: VelamorApp.theme.text
+
+    implicitHeight: column.implicitHeight + 2 * zen.spacingMd
+    radius: 12
+    color: zen.surface
+    border.width: 1
+    border.color: zen.border
+
+    Accessible.role: Accessible.StaticText
+    Accessible.name: caption + ": " + value
+
+    ColumnLayout {
+        id: column
+        anchors.fill: parent
+        anchors.margins: tile.zen.spacingMd
+        spacing: tile.zen.spacingXs
+
+        Text {
+            Layout.fillWidth: true
+            text: tile.value
+            color: tile.zen.accent
+            font.pixelSize: tile.styles.titleMedium.pixelSize * VelamorApp.textScale
+            font.weight: Font.Medium
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 10
+            Accessible.ignored: true
+        }
+        Text {
+            Layout.fillWidth: true
+            text: tile.caption
+            color: tile.styles.bodySmall.color
+            font.pixelSize: tile.styles.bodySmall.pixelSize * VelamorApp.textScale
+            // Shrunk to the width rather than wrapped: a taller tile would push the list's top
+            // out of view.
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 9
+            Accessible.ignored: true
+        }
+    }
+}

@@ -1,0 +1,40 @@
+#include "journal_entry.h"
+
+using namespace std::chrono;
+
+milliseconds JournalEntry::practisedTime() const {
+    const milliseconds span{m_fields.startedAt.msecsTo(m_fields.endedAt)};
+    return std::max(span - m_fields.paused, 0ms);
+}
+
+JournalEntry JournalEntry::ended(JournalEndKind kind, const QDateTime& at) const {
+    Fields next = m_fields;
+    next.endKind = kind;
+    next.endedAt = at;
+    return JournalEntry(std::move(next));
+}
+
+JournalEntry JournalEntry::progressed(int repetitionsCompleted, milliseconds paused,
+                                      const QDateTime& at) const {
+    Fields next = m_fields;
+    next.repetitionsCompleted = repetitionsCompleted;
+    next.paused = paused;
+    next.endedAt = at;
+    return JournalEntry(std::move(next));
+}
+
+QString endKindText(JournalEndKind kind) {
+    switch (kind) {
+    case JournalEndKind::Open:
+        return QStringLiteral("în desfășurare");
+    case JournalEndKind::Completed:
+        return QStringLiteral("finalizată");
+    case JournalEndKind::Stopped:
+        return QStringLiteral("oprită");
+    case JournalEndKind::Interrupted:
+        return QStringLiteral("întreruptă");
+    case JournalEndKind::Error:
+        return QStringLiteral("eroare");
+    }
+    return {};
+}

@@ -1,0 +1,289 @@
+#include "journal_notifier.h"
+
+#include "app/state_scope.h"
+#include "constants/recording_constants.h"
+#include "models/duration_text.h"
+#include "models/formulas.h"
+#include "models/journal_text.h"
+#include "platform/app_log.h"
+#include "platform/journal_store.h"
+#include "platform/platform_registry.h"
+#include "providers/audio_handler_provider.h"
+#include "services/blessing_audio_handler.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJSEngine>
+#include <QPointer>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUuid>
+
+using namespace std::chrono;
+
+namespace {
+
+const QString kSource = QStringLiteral("JournalNotifier");
+
+QDateTime systemNow() {
+    return QDateTime::currentDateTimeUtc();
+}
+
+} // namespace
+
+JournalNotifier::JournalNotifier(BlessingAudioHandler& handler, std::shared_ptr<JournalStore> store,
+                                 Clock clock, QTimeZone zone, QObject* parent)
+    : QObject(parent)
+    , m_store(std::move(store))
+    , m_clock(clock ? std::move(clock) : Clock(systemNow))
+    , m_zone(std::move(zone))
+    , m_sessions(m_zone) {
+    connect(&handler, &BlessingAudioHandler::sessionStarted, this,
+            &JournalNotifier::_onSessionStarted);
+    connect(&handler, &BlessingAudioHandler::playbackStateChanged, this,
+            &JournalNotifier::_onPlaybackState);
+    _setEntries({});
+    _load();
+}
+
+JournalNotifier* JournalNotifier::create(QQmlEngine*, QJSEngine*) {
+    auto* notifier = &journalProvider(*StateScope::root());
+    QJSEngine::setObjectOwnership(notifier, QJSEngine::CppOwnership);
+    return notifier;
+}
+
+// The entries of a process that was killed mid-session are still open: they end at the last
+// moment they were known to run.
+QCoro::Task<> JournalNotifier::_load() {
+    QPointer<JournalNotifier> self(this);
+    std::shared_ptr<JournalStore> store = m_store;
+    QList<JournalEntry> loaded;
+    try {
+        loaded = co_await store->entries();
+    } catch (const std::exception& e) {
+        AppLog::error(kSource, QStringLiteral("Failed to load the journal"),
+                      QString::fromUtf8(e.what()));
+        if (self)
+            self->_setMessage(QStringLiteral("Jurnalul nu a putut fi citit."), true);
+        co_return;
+    }
+    if (!self)
+        co_return;
+    QList<JournalEntry> abandoned;
+    for (JournalEntry& entry : loaded) {
+        if (entry.isOpen()) {
+            entry = entry.ended(JournalEndKind::Interrupted, entry.fields().endedAt);
+            abandoned.append(entry);
+        }
+    }
+    // A session started while the journal was loading stays in it.
+    if (m_running)
+        loaded.prepend(m_running->entry);
+    _setEntries(std::move(loaded));
+    for (const JournalEntry& entry : abandoned)
+        _persist(entry);
+}
+
+void JournalNotifier::_onSessionStarted(const SessionConfig& config,
+                                        const std::optional<CustomRecording>& recording) {
+    if (m_running)
+        _finish(JournalEndKind::Stopped, m_running->entry.fields().repetitionsCompleted);
+    const QDateTime now = m_clock();
+    const JournalEntry entry({
+        .id = QUuid::createUuid().toString(QUuid::WithoutBraces),
+        .startedAt = now,
+        .endedAt = now,
+        .title = titleFor(config, recording),
+        .isMale = config.isMale(),
+        .cycleDuration = seconds(config.cycleDurationSeconds()),
+        .repetitionsAsked = static_cast<int>(config.repetitions()),
+        .silent = config.silentModeEnabled(),
+        .bell = config.bellEnabled(),
+        .thanksgiving = config.thanksgivingFormulaEnabled(),
+    });
+    m_running = RunningSession{entry, std::nullopt};
+    _record(entry);
+}
+
+void JournalNotifier::_onPlaybackState(const PlaybackState& state) {
+    if (!m_running)
+        return;
+    const JournalEntry::Fields& current = m_running->entry.fields();
+    const int completed = std::max(current.repetitionsCompleted, repetitionsCompletedIn(state));
+    if (state.errorMessage()) {
+        _finish(JournalEndKind::Error, completed);
+        return;
+    }
+    if (state.phase() == PlaybackPhase::Complete) {
+        _finish(JournalEndKind::Completed, completed);
+        return;
+    }
+    if (state.phase() == PlaybackPhase::Idle) {
+        _finish(JournalEndKind::Stopped, completed);
+        return;
+    }
+    const QDateTime now = m_clock();
+    milliseconds paused = current.paused;
+    if (!state.isPlaying() && !m_running->pausedSince) {
+        m_running->pausedSince = now;
+    } else if (state.isPlaying() && m_running->pausedSince) {
+        paused += milliseconds(m_running->pausedSince->msecsTo(now));
+        m_running->pausedSince.reset();
+    }
+    if (completed == current.repetitionsCompleted && paused == current.paused)
+        return;
+    m_running->entry = m_running->entry.progressed(completed, paused, now);
+    _record(m_running->entry);
+}
+
+void JournalNotifier::_finish(JournalEndKind kind, int completed) {
+    const QDateTime now = m_clock();
+    milliseconds paused = m_running->entry.fields().paused;
+    if (m_running->pausedSince)
+        paused += milliseconds(m_running->pausedSince->msecsTo(now));
+    const JournalEntry entry = m_running->entry.progressed(completed, paused, now).ended(kind, now);
+    m_running.reset();
+    _record(entry);
+}
+
+void JournalNotifier::closeOpenEntry() {
+    if (m_running)
+        _finish(JournalEndKind::Interrupted, m_running->entry.fields().repetitionsCompleted);
+}
+
+int JournalNotifier::repetitionsCompletedIn(const PlaybackState& state) {
+    switch (state.phase()) {
+    case PlaybackPhase::Formula:
+    case PlaybackPhase::Music:
+        return std::max(state.currentCycle() - 1, 0);
+    case PlaybackPhase::Bell:
+    case PlaybackPhase::ThanksgivingFormula:
+        return state.currentCycle();
+    case PlaybackPhase::Complete:
+        return state.totalCycles();
+    case PlaybackPhase::Idle:
+        break;
+    }
+    return 0;
+}
+
+QString JournalNotifier::titleFor(const SessionConfig& config,
+                                  const std::optional<CustomRecording>& recording) {
+    const std::optional<QString> id = config.formulaId();
+    if (isRecordingId(id) && recording)
+        return recording->name();
+    if (const Formula* formula = id ? findFormula(*id) : nullptr)
+        return QString(formula->variant(config.isMale()).title).replace(u'\n', u' ');
+    return QStringLiteral("Fără formulă");
+}
+
+void JournalNotifier::_record(const JournalEntry& entry) {
+    QList<JournalEntry> next = m_entries;
+    const QString& id = entry.fields().id;
+    const auto same = std::find_if(next.begin(), next.end(),
+                                   [&](const JournalEntry& e) { return e.fields().id == id; });
+    if (same != next.end())
+        *same = entry;
+    else
+        next.prepend(entry);
+    _setEntries(std::move(next));
+    _persist(entry);
+}
+
+void JournalNotifier::_persist(JournalEntry entry) {
+    [](QPointer<JournalNotifier> self, std::shared_ptr<JournalStore> store,
+       JournalEntry entry) -> QCoro::Task<> {
+        try {
+            co_await store->save(std::move(entry));
+        } catch (const std::exception& e) {
+            AppLog::error(kSource, QStringLiteral("Failed to persist journal entry"),
+                          QString::fromUtf8(e.what()));
+            if (self)
+                self->_setMessage(QStringLiteral("Jurnalul nu a putut fi salvat."), true);
+        }
+    }(this, m_store, std::move(entry));
+}
+
+void JournalNotifier::_setEntries(QList<JournalEntry> entries) {
+    m_entries = std::move(entries);
+    m_sessions.setEntries(m_entries);
+    refresh();
+}
+
+void JournalNotifier::refresh() {
+    m_statistics = JournalStatistics::compute(m_entries, m_clock(), m_zone);
+    m_days.setDays(m_statistics.days);
+    emit stateChanged();
+}
+
+QString JournalNotifier::todayText() const {
+    return formatLongDuration(m_statistics.today);
+}
+
+QString JournalNotifier::weekText() const {
+    return formatLongDuration(m_statistics.thisWeek);
+}
+
+QString JournalNotifier::streakText() const {
+    const int days = m_statistics.streakDays;
+    return QStringLiteral("%1 %2").arg(days).arg(days == 1 ? QStringLiteral("zi")
+                                                           : QStringLiteral("zile"));
+}
+
+QString JournalNotifier::totalText() const {
+    return formatLongDuration(m_statistics.total);
+}
+
+void JournalNotifier::exportCsv(const QUrl& file) {
+    const QString path = file.toLocalFile();
+    const QByteArray csv = journalCsv(m_entries, m_zone);
+    QSaveFile out(path);
+    if (path.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(csv) != csv.size() ||
+        !out.commit()) {
+        const QString error =
+            path.isEmpty() ? QStringLiteral("not a local file") : out.errorString();
+        AppLog::error(kSource, QStringLiteral("Failed to export the journal to ") + file.toString(),
+                      error);
+        _setMessage(QStringLiteral("Exportul nu a reușit: ") + error, true);
+        return;
+    }
+    AppLog::info(kSource, QStringLiteral("Journal exported to ") + path);
+    _setMessage(QStringLiteral("Jurnal exportat în ") + QFileInfo(path).fileName(), false);
+}
+
+QUrl JournalNotifier::suggestedExportFile() const {
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QUrl::fromLocalFile(QDir(dir).filePath(QStringLiteral("jurnal-velamor.csv")));
+}
+
+void JournalNotifier::clear() {
+    [](QPointer<JournalNotifier> self, std::shared_ptr<JournalStore> store) -> QCoro::Task<> {
+        try {
+            co_await store->clear();
+            if (!self)
+                co_return;
+            self->m_running.reset();
+            self->_setEntries({});
+            self->_setMessage(QStringLiteral("Jurnalul a fost șters."), false);
+        } catch (const std::exception& e) {
+            AppLog::error(kSource, QStringLiteral("Failed to clear the journal"),
+                          QString::fromUtf8(e.what()));
+            if (self)
+                self->_setMessage(QStringLiteral("Jurnalul nu a putut fi șters."), true);
+        }
+    }(this, m_store);
+}
+
+void JournalNotifier::_setMessage(const QString& message, bool isError) {
+    m_message = message;
+    m_messageIsError = isError;
+    emit messageChanged();
+}
+
+JournalNotifier& journalProvider(StateScope& scope) {
+    return scope.obtain<JournalNotifier>(QStringLiteral("journalProvider"), [](StateScope& s) {
+        auto store =
+            PlatformRegistry::instance().create<JournalStore>(PlatformRegistry::Kind::SqlDatabase);
+        return std::make_shared<JournalNotifier>(audioHandlerProvider(s), std::move(store));
+    });
+}

@@ -1,0 +1,297 @@
+#include "await_task.h"
+#include "fake_audio_player.h"
+#include "log_capture.h"
+
+#include "platform/platform_error.h"
+#include "platform/sqlite_journal_store.h"
+#include "providers/journal_notifier.h"
+#include "services/blessing_audio_handler.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <iostream>
+
+#include <signal.h>
+
+using namespace std::chrono;
+
+namespace {
+
+const QString source = QStringLiteral("SqliteJournalStore");
+
+const QString version1Schema = QStringLiteral(
+    "CREATE TABLE sessions (id TEXT PRIMARY KEY, started_at INTEGER NOT NULL, ended_at INTEGER "
+    "NOT NULL, title TEXT NOT NULL, is_male INTEGER NOT NULL, cycle_seconds INTEGER NOT NULL, "
+    "repetitions_asked INTEGER NOT NULL, repetitions_completed INTEGER NOT NULL, silent INTEGER "
+    "NOT NULL, bell INTEGER NOT NULL, thanksgiving INTEGER NOT NULL, paused_ms INTEGER NOT NULL, "
+    "end_kind TEXT NOT NULL)");
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Runs statements on the file through a connection of the test's own, closed afterwards; the
+// first value of the last statement's first row comes back.
+QVariant rawSql(const QString& path, const QStringList& statements) {
+    QVariant result;
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        db.setDatabaseName(path);
+        if (db.open()) {
+            for (const QString& statement : statements) {
+                QSqlQuery query(db);
+                query.exec(statement);
+                result = query.next() ? query.value(0) : QVariant();
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    return result;
+}
+
+JournalEntry entry(const QString& id, qint64 startSeconds,
+                   JournalEndKind kind = JournalEndKind::Completed) {
+    const QDateTime start = QDateTime::fromSecsSinceEpoch(1'765'000'000 + startSeconds, Qt::UTC);
+    return JournalEntry({.id = id,
+                         .startedAt = start,
+                         .endedAt = start.addSecs(618),
+                         .title = QStringLiteral("Înregistrare \"ș,ț\""),
+                         .isMale = false,
+                         .cycleDuration = 180s,
+                         .repetitionsAsked = 3,
+                         .repetitionsCompleted = 2,
+                         .silent = true,
+                         .bell = true,
+                         .thanksgiving = true,
+                         .paused = 12'345ms,
+                         .endKind = kind});
+}
+
+QStringList asideFiles(const QDir& dir) {
+    return dir.entryList({QStringLiteral("journal.sqlite.corrupt-*")}, QDir::Files);
+}
+
+// Child side of the kill test: a real journal on the given file hears a real sequencer run a
+// session through its first cycle, then the process waits to be killed.
+int runSessionUntilKilled(const QString& path) {
+    auto player = std::make_shared<FakeAudioPlayer>();
+    BlessingAudioHandler handler(player);
+    JournalNotifier journal(handler, std::make_shared<SqliteJournalStore>(path));
+    handler.startSession(
+        SessionConfig(45s, 3, QStringLiteral("formula2"), false, false, false, true, false),
+        std::nullopt);
+    player->complete(); // the formula
+    player->complete(); // the music: one repetition done
+    std::cout << "running" << std::endl;
+    return QCoreApplication::exec();
+}
+
+} // namespace
+
+class TestSqliteJournalStore : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_path = m_dir->filePath(QStringLiteral("journal.sqlite"));
+    }
+
+    // A missing file and an empty one both become the current schema, in WAL mode, and keep
+    // every field of an entry.
+    void newAndEmptyFilesGetTheCurrentSchema_data() {
+        QTest::addColumn<bool>("emptyFileFirst");
+        QTest::newRow("missing file") << false;
+        QTest::newRow("empty file") << true;
+    }
+    void newAndEmptyFilesGetTheCurrentSchema() {
+        QFETCH(bool, emptyFileFirst);
+        if (emptyFileFirst)
+            QVERIFY(writeAll(m_path, {}));
+        {
+            SqliteJournalStore store(m_path);
+            const JournalEntry saved = entry(QStringLiteral("a"), 0, JournalEndKind::Error);
+            awaitTask(store.save(saved));
+            const QList<JournalEntry> read = awaitTask(store.entries());
+            QCOMPARE(read.size(), 1);
+            QCOMPARE(read.first().fields(), saved.fields());
+            QCOMPARE(rawSql(m_path, {QStringLiteral("PRAGMA journal_mode")}).toString(),
+                     QStringLiteral("wal"));
+        }
+        QCOMPARE(rawSql(m_path, {QStringLiteral("PRAGMA user_version")}).toInt(),
+                 SqliteJournalStore::schemaVersion);
+        QCOMPARE(asideFiles(m_dir->path()), QStringList());
+    }
+
+    void aVersion1JournalIsMigratedWithItsEntries() {
+        rawSql(m_path, {version1Schema,
+                        QStringLiteral("INSERT INTO sessions VALUES ('old', 1765000000000, "
+                                       "1765000300000, 'Ființe defuncte', 1, 60, 5, 5, 0, 1, 0, 0, "
+                                       "'completed')"),
+                        QStringLiteral("PRAGMA user_version=1")});
+        LogCapture log;
+        {
+            SqliteJournalStore store(m_path);
+            const QList<JournalEntry> read = awaitTask(store.entries());
+            QCOMPARE(read.size(), 1);
+            const JournalEntry::Fields& old = read.first().fields();
+            QCOMPARE(old.title, QStringLiteral("Ființe defuncte"));
+            QCOMPARE(read.first().practisedTime(), 300s);
+            QCOMPARE(old.repetitionsCompleted, 5);
+            QCOMPARE(old.endKind, JournalEndKind::Completed);
+        }
+        QCOMPARE(rawSql(m_path, {QStringLiteral("PRAGMA user_version")}).toInt(), 2);
+        QCOMPARE(rawSql(m_path, {QStringLiteral("SELECT count(*) FROM sqlite_master WHERE "
+                                                "name = 'sessions_by_start'")})
+                     .toInt(),
+                 1);
+        QCOMPARE(log.messages(), QStringList{"Journal schema brought to version 2"});
+        QCOMPARE(asideFiles(m_dir->path()), QStringList());
+    }
+
+    void entriesComeNewestFirstAndSaveReplacesById() {
+        SqliteJournalStore store(m_path);
+        awaitTask(store.save(entry(QStringLiteral("middle"), 100)));
+        awaitTask(store.save(entry(QStringLiteral("newest"), 200, JournalEndKind::Open)));
+        awaitTask(store.save(entry(QStringLiteral("oldest"), 0)));
+        awaitTask(store.save(entry(QStringLiteral("newest"), 200, JournalEndKind::Stopped)));
+        QStringList order;
+        for (const JournalEntry& e : awaitTask(store.entries()))
+            order << e.fields().id + QLatin1Char(':') + endKindText(e.fields().endKind);
+        QCOMPARE(order, (QStringList{"newest:oprită", "middle:finalizată", "oldest:finalizată"}));
+        awaitTask(store.clear());
+        QVERIFY(awaitTask(store.entries()).isEmpty());
+    }
+
+    // A file that cannot serve as the journal is renamed, untouched, with one log line, and a
+    // new journal starts in its place.
+    void anUnusableFileIsMovedAside_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("not a database") << "text";
+        QTest::newRow("damaged pages") << "damaged";
+        QTest::newRow("from a newer version") << "newer";
+    }
+    void anUnusableFileIsMovedAside() {
+        QFETCH(QString, kind);
+        if (kind == QLatin1String("text")) {
+            QVERIFY(writeAll(m_path, "Început,Sfârșit\r\nnot a database at all\r\n"));
+        } else {
+            {
+                SqliteJournalStore store(m_path);
+                for (int i = 0; i < 300; ++i)
+                    awaitTask(store.save(entry(QString::number(i), i)));
+            }
+            if (kind == QLatin1String("newer")) {
+                rawSql(m_path, {QStringLiteral("PRAGMA user_version=99")});
+            } else {
+                QByteArray bytes = readAll(m_path);
+                QVERIFY(bytes.size() > 4 * 4096);
+                // Page 3 and the start of page 4 turn to noise.
+                for (int i = 2 * 4096; i < 3 * 4096 + 64; ++i)
+                    bytes[i] = char(0xA5 ^ (i & 0xFF));
+                QVERIFY(writeAll(m_path, bytes));
+            }
+        }
+        const QByteArray before = readAll(m_path);
+
+        LogCapture log;
+        SqliteJournalStore store(m_path);
+        QVERIFY(awaitTask(store.entries()).isEmpty());
+        awaitTask(store.save(entry(QStringLiteral("fresh"), 0)));
+        QCOMPARE(awaitTask(store.entries()).size(), 1);
+
+        const QStringList aside = asideFiles(m_dir->path());
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(readAll(m_dir->filePath(aside.first())), before);
+        const QList<LogEntry> lines = log.from(source);
+        QCOMPARE(lines.size(), 1 + 2); // set aside, then the new file's two migrations
+        QCOMPARE(lines.first().message,
+                 QStringLiteral("Unusable journal kept as %1, starting a new one")
+                     .arg(m_dir->filePath(aside.first())));
+        QVERIFY(lines.first().error.has_value());
+    }
+
+    // Where no file can be made, the journal fails each operation instead of the program.
+    void anUnwritablePlaceFailsEveryOperation() {
+        QVERIFY(writeAll(m_dir->filePath(QStringLiteral("a-file")), "x"));
+        SqliteJournalStore store(m_dir->filePath(QStringLiteral("a-file/journal.sqlite")));
+        QVERIFY_THROWS_EXCEPTION(PlatformError, awaitTask(store.entries()));
+        QVERIFY_THROWS_EXCEPTION(PlatformError, awaitTask(store.save(entry("a", 0))));
+        QVERIFY_THROWS_EXCEPTION(PlatformError, awaitTask(store.clear()));
+    }
+
+    // A session whose process is killed stays open in the file; the next start closes it as
+    // interrupted at the moment it was last known to run, with the repetition it had done.
+    void aSessionKilledMidwayIsClosedAtTheNextStart() {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {"--session-until-killed", m_path});
+        QVERIFY(child.waitForStarted());
+        QVERIFY(child.waitForReadyRead(15'000));
+        QCOMPARE(child.readLine().trimmed(), QByteArray("running"));
+        ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+        QVERIFY(child.waitForFinished());
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+        auto store = std::make_shared<SqliteJournalStore>(m_path);
+        const QList<JournalEntry> left = awaitTask(store->entries());
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(left.first().fields().endKind, JournalEndKind::Open);
+
+        auto player = std::make_shared<FakeAudioPlayer>();
+        BlessingAudioHandler handler(player);
+        JournalNotifier journal(handler, store);
+        QCOMPARE(journal.state().size(), 1);
+        const JournalEntry::Fields closed = journal.state().first().fields();
+        QCOMPARE(closed.endKind, JournalEndKind::Interrupted);
+        QCOMPARE(closed.title, QStringLiteral("Ființe defuncte"));
+        QCOMPARE(closed.repetitionsAsked, 3);
+        QCOMPARE(closed.repetitionsCompleted, 1);
+        QCOMPARE(closed.endedAt, left.first().fields().endedAt);
+        QCOMPARE(awaitTask(store->entries()).first().fields(), closed);
+    }
+
+    // Each write is one transaction on the calling thread: it must stay well inside a frame.
+    void aWriteTakesFarLessThanAFrame() {
+        SqliteJournalStore store(m_path);
+        for (int i = 0; i < 500; ++i)
+            awaitTask(store.save(entry(QString::number(i), i)));
+        QElapsedTimer timer;
+        timer.start();
+        constexpr int writes = 200;
+        for (int i = 0; i < writes; ++i)
+            awaitTask(
+                store.save(entry(QStringLiteral("progress"), 1000 + i, JournalEndKind::Open)));
+        const double perWriteMs = double(timer.nsecsElapsed()) / writes / 1e6;
+        qInfo("one journal write: %.3f ms", perWriteMs);
+        QVERIFY2(perWriteMs < 4.0, qPrintable(QString::number(perWriteMs)));
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_path;
+};
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--session-until-killed") == 0)
+        return runSessionUntilKilled(QString::fromLocal8Bit(argv[2]));
+    TestSqliteJournalStore test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_sqlite_journal_store.moc"
