@@ -154,20 +154,22 @@ Page {
                 onItemAdded: (index, item) => (item as FormulaOptionRow).chosen.connect(screen.choose)
             }
 
-            RowLayout {
+            // The header, and under it the two ways to add a recording, at the right.
+            ZenLabel {
+                objectName: "recordingsHeader"
+                text: "ÎNREGISTRĂRILE MELE"
+                font.pixelSize: 13 * screen.textScale
+                font.weight: Font.DemiBold
+                font.letterSpacing: 1
+                color: screen.zen.textSecondary
+                elide: Text.ElideRight
                 Layout.topMargin: screen.zen.spacingLg
                 Layout.fillWidth: true
+            }
+            RowLayout {
+                Layout.alignment: Qt.AlignRight
+                Layout.topMargin: screen.zen.spacingSm
                 spacing: screen.zen.spacingSm
-                ZenLabel {
-                    objectName: "recordingsHeader"
-                    text: "ÎNREGISTRĂRILE MELE"
-                    font.pixelSize: 13 * screen.textScale
-                    font.weight: Font.DemiBold
-                    font.letterSpacing: 1
-                    color: screen.zen.textSecondary
-                    elide: Text.ElideRight
-                    Layout.fillWidth: true
-                }
                 LibraryChip {
                     objectName: "importChip"
                     visible: selection.canAddMore && !RecordingImportNotifier.state.isBusy

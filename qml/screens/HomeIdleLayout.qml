@@ -49,7 +49,7 @@ HomeLayout {
         }
     }
 
-    Text {
+    ZenLabel {
         objectName: "totalDuration"
         Layout.fillWidth: true
         Layout.topMargin: idle.zen.spacingSm

@@ -11,7 +11,7 @@ QtObject {
     // Shorter than the wished minimum: a small screen or a large scale factor left no more room.
     readonly property bool tight: height < 600
     readonly property real titleLetterSpacing: width < 340 ? 2 : 4
-    readonly property real playButtonSize: compact ? 80 : 100
+    readonly property real playButtonSize: tight ? 64 : compact ? 80 : 100
     readonly property real stopButtonSize: compact ? 48 : 56
     readonly property real gapAboveTitle: zen ? (tight ? zen.spacingSm : compact ? zen.spacingMd : zen.spacingXl) : 0
     readonly property real gapUnderTimeDisplay: zen ? (tight ? zen.spacingSm : compact ? zen.spacingMd : zen.spacingXl) : 0

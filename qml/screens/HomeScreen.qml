@@ -150,6 +150,17 @@ Item {
     Item {
         id: homePage
 
+        // First in the Tab order, as it is the first control from the top; drawn above the layout.
+        JournalButton {
+            objectName: "journalButton"
+            z: 1
+            visible: HomeViewModel.layout === HomeViewModel.IdleLayout
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.rightMargin: screen.zen.spacingMd
+            anchors.topMargin: metrics.gapAboveTitle
+            onTapped: screen._showJournal()
+        }
         Loader {
             id: idleLoader
             anchors.fill: parent
@@ -174,15 +185,6 @@ Item {
             function onFormulaTapped() { screen._showFormulaPicker() }
         }
 
-        JournalButton {
-            objectName: "journalButton"
-            visible: HomeViewModel.layout === HomeViewModel.IdleLayout
-            anchors.right: parent.right
-            anchors.top: parent.top
-            anchors.rightMargin: screen.zen.spacingMd
-            anchors.topMargin: metrics.gapAboveTitle
-            onTapped: screen._showJournal()
-        }
         ZenThemeSelector {
             objectName: "themeSelector"
             visible: HomeViewModel.layout !== HomeViewModel.CompleteLayout

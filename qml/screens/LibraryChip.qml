@@ -5,7 +5,7 @@ import Velamor
 ZenPressable {
     id: chip
 
-    property url iconSource
+    property string iconSource
     required property string label
 
     ringRadius: 16
@@ -23,7 +23,7 @@ ZenPressable {
         spacing: 4
         Accessible.ignored: true
         TintedImage {
-            visible: chip.iconSource.toString() !== ""
+            visible: chip.iconSource !== ""
             anchors.verticalCenter: parent.verticalCenter
             width: 16 * VelamorApp.textScale
             height: width

@@ -187,8 +187,7 @@ Outcome convertFile(const QString& source, const QString& target, qint64 maxFram
 
 GstAudioImporter::GstAudioImporter()
     : m_cancelled(std::make_shared<std::atomic<bool>>(false)) {
-    if (!gst_is_initialized())
-        gst_init(nullptr, nullptr);
+    GstSupport::init();
 }
 
 GstAudioImporter::~GstAudioImporter() {

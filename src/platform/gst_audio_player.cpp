@@ -1,5 +1,6 @@
 #include "gst_audio_player.h"
 
+#include "gst_support.h"
 #include "platform_error.h"
 
 #include <QFile>
@@ -334,14 +335,6 @@ template <class Pending> struct Settled {
     }
 };
 
-// Safe from any thread, and a call made while another initialises waits for it. A failed
-// initialisation shows up as missing elements when the output is opened.
-void initGstreamer() {
-    GError* error = nullptr;
-    if (!gst_init_check(nullptr, nullptr, &error))
-        g_clear_error(&error);
-}
-
 void linkFirstAudioPad(GstElement*, GstPad* pad, gpointer convertPtr) {
     GstPad* target = gst_element_get_static_pad(static_cast<GstElement*>(convertPtr), "sink");
     if (!gst_pad_is_linked(target))
@@ -364,7 +357,7 @@ GstAudioPlayer::GstAudioPlayer(QString assetRoot, QString sinkDescription, QObje
     , m_sinkDescription(std::move(sinkDescription)) {
     // Loading GStreamer's registry takes tens of milliseconds: it is done beside the window's
     // first frame, and the first output waits for it.
-    QThreadPool::globalInstance()->start(initGstreamer);
+    QThreadPool::globalInstance()->start(GstSupport::init);
     m_positionTimer.setTimerType(Qt::PreciseTimer);
     m_positionTimer.setInterval(kPositionInterval);
     connect(&m_positionTimer, &QTimer::timeout, this, [this] { emit positionChanged(position()); });
@@ -541,7 +534,7 @@ QCoro::Task<std::optional<microseconds>> GstAudioPlayer::load(QString path) {
 void GstAudioPlayer::openOutput() {
     if (m_output)
         return;
-    initGstreamer();
+    GstSupport::init();
     GError* parseError = nullptr;
     GstElement* sink =
         gst_parse_bin_from_description(m_sinkDescription.toUtf8().constData(), TRUE, &parseError);

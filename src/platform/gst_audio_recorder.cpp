@@ -95,8 +95,7 @@ MicrophoneAccess sourceAccess(const QString& description) {
 GstAudioRecorder::GstAudioRecorder(QString sourceDescription, QObject* parent)
     : AudioRecorder(parent)
     , m_sourceDescription(std::move(sourceDescription)) {
-    if (!gst_is_initialized())
-        gst_init(nullptr, nullptr);
+    GstSupport::init();
 }
 
 GstAudioRecorder::~GstAudioRecorder() {

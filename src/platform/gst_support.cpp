@@ -15,6 +15,12 @@ QString errorText(GError* error, const gchar* debug) {
 
 } // namespace
 
+void GstSupport::init() {
+    GError* error = nullptr;
+    if (!gst_init_check(nullptr, nullptr, &error))
+        g_clear_error(&error);
+}
+
 GstElement* GstSupport::parseBin(const QString& description, const QString& what) {
     GError* error = nullptr;
     GstElement* bin =

@@ -5,7 +5,9 @@
 #include "platform/json_preferences_store.h"
 #include "platform/platform_error.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,15 +18,27 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <optional>
 
 namespace {
 
-// The store's writes finish without suspending, so the continuation runs before
-// this returns.
+// The store writes on a worker thread and answers on this one, so the event loop
+// runs until the write is answered.
 bool writeSucceeds(QCoro::Task<> write) {
-    bool stored = false;
-    write.then([&stored] { stored = true; }, [](const std::exception&) {});
-    return stored;
+    std::optional<bool> stored;
+    QEventLoop loop;
+    write.then(
+        [&] {
+            stored = true;
+            loop.quit();
+        },
+        [&](const std::exception&) {
+            stored = false;
+            loop.quit();
+        });
+    if (!stored)
+        loop.exec();
+    return *stored;
 }
 
 void check(bool condition) {
@@ -57,6 +71,10 @@ const QStringList knownKeys = {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static int argc = 1;
+    static char name[] = "fuzz_preferences_file";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
     static QTemporaryDir scratch;
     // The store logs every unusable file; thousands of lines a second only slow the fuzzer.
     static const bool quiet =

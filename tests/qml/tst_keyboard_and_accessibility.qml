@@ -70,9 +70,10 @@ Item {
         function test_homeTabOrderFollowsTheLayout() {
             const home = createTemporaryObject(homeComponent, root)
             root.forceActiveFocus()
-            compare(walk(home, 10), ["timeDisplay", "repetitionsSelector", "formulaSelector",
-                                     "toggleRow", "toggleRow", "toggleRow", "playButton",
-                                     "brushButton", "screenLockButton", "timeDisplay"])
+            compare(walk(home, 11), ["journalButton", "timeDisplay", "repetitionsSelector",
+                                     "formulaSelector", "toggleRow", "toggleRow", "toggleRow",
+                                     "playButton", "brushButton", "screenLockButton",
+                                     "journalButton"])
         }
 
         function test_keysOpenAndBackKeysClose_data() {
@@ -129,7 +130,7 @@ Item {
             const expected = ["backButton"]
             for (const o of model.options)
                 expected.push("option_" + (o.id || "none"))
-            expected.push("newChip")
+            expected.push("importChip", "newChip")
             for (const r of model.recordings)
                 expected.push("recording_" + r.id, "menuButton")
             expected.push("genderRow")
