@@ -37,18 +37,26 @@ SessionConfig PreferencesService::loadConfig() const {
 
 // One write for the whole record: a change of the configuration costs one rewrite of the file.
 QCoro::Task<> PreferencesService::saveConfig(SessionConfig config) {
-    using Value = PreferencesStore::Value;
-    const std::optional<QString> formulaId = config.formulaId();
-    return m_store.write({
-        {cycleDurationKey, Value(config.cycleDurationSeconds())},
-        {repetitionsKey, Value(config.repetitions())},
-        {formulaIdKey, formulaId ? std::optional<Value>(*formulaId) : std::nullopt},
-        {bellEnabledKey, Value(config.bellEnabled())},
-        {thanksgivingKey, Value(config.thanksgivingFormulaEnabled())},
-        {silentModeKey, Value(config.silentModeEnabled())},
-        {isMaleKey, Value(config.isMale())},
-        {keepScreenOnKey, Value(config.keepScreenOn())},
-    });
+    QList<PreferencesStore::Change> changes;
+    // Each value is made in place: GCC 12 with the sanitizers warns of uninitialised memory when
+    // a variant holding a QString is moved out of an initialiser list.
+    const auto change = [&changes](const QString& key) -> std::optional<PreferencesStore::Value>& {
+        PreferencesStore::Change& made = changes.emplace_back();
+        made.key = key;
+        return made.value;
+    };
+    change(cycleDurationKey).emplace(qint64(config.cycleDurationSeconds()));
+    change(repetitionsKey).emplace(qint64(config.repetitions()));
+    if (const std::optional<QString> formulaId = config.formulaId())
+        change(formulaIdKey).emplace(*formulaId);
+    else
+        change(formulaIdKey);
+    change(bellEnabledKey).emplace(config.bellEnabled());
+    change(thanksgivingKey).emplace(config.thanksgivingFormulaEnabled());
+    change(silentModeKey).emplace(config.silentModeEnabled());
+    change(isMaleKey).emplace(config.isMale());
+    change(keepScreenOnKey).emplace(config.keepScreenOn());
+    return m_store.write(changes);
 }
 
 // A failed read, a value of another type included, counts as missing.
