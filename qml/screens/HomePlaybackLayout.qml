@@ -6,6 +6,7 @@ import Velamor
 // progress of the current sound, and the stop and play / pause buttons.
 HomeLayout {
     id: playback
+    objectName: "playbackLayout"
 
     titleLabel: "Velamor - sesiune în desfășurare"
     gapUnderTitle: metrics.compact ? zen.spacingMd : zen.spacingXl

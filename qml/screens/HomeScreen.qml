@@ -19,16 +19,45 @@ Item {
         height: screen.height
     }
 
+    // What the first frame does not show is named by its file, not declared here, so that it is
+    // compiled when first needed and not before the window appears.
+    readonly property var _deferred: ({
+        formulaScreen: Qt.resolvedUrl("FormulaSelectionScreen.qml"),
+        journalScreen: Qt.resolvedUrl("JournalScreen.qml"),
+        playbackLayout: Qt.resolvedUrl("HomePlaybackLayout.qml"),
+        sessionComplete: Qt.resolvedUrl("../widgets/ZenSessionComplete.qml"),
+        sheet: Qt.resolvedUrl("../widgets/ZenBottomSheet.qml"),
+        customRepetitions: Qt.resolvedUrl("../widgets/CustomRepetitionsDialog.qml"),
+        durationContent: Qt.resolvedUrl("../widgets/DurationPickerContent.qml"),
+        repetitionsContent: Qt.resolvedUrl("../widgets/RepetitionsPickerContent.qml")
+    })
+    property var _warmedUp: []
+
+    // The session's own views are compiled on the loader's thread once the first frame is up, so
+    // that a tap on play shows them at once.
+    Connections {
+        target: screen.Window.window
+        enabled: screen._warmedUp.length === 0
+        function onFrameSwapped() {
+            screen._warmedUp = [screen._deferred.playbackLayout, screen._deferred.sessionComplete]
+                .map(url => Qt.createComponent(url, Component.Asynchronous))
+        }
+    }
+
+    function _component(name) {
+        return Qt.createComponent(_deferred[name])
+    }
+
     function _showFormulaPicker() {
-        stack.push(formulaScreen)
+        stack.push(_deferred.formulaScreen)
     }
 
     function _showJournal() {
-        stack.push(journalScreen)
+        stack.push(_deferred.journalScreen)
     }
 
     function showZenBottomSheet(title, child) {
-        const sheet = sheetComponent.createObject(screen, { title: title, child: child })
+        const sheet = _component("sheet").createObject(screen, { title: title, child: child })
         sheet.finished.connect(() => {
             if (topSheet === sheet)
                 topSheet = null
@@ -41,7 +70,7 @@ Item {
 
     // Calls onResult with the chosen count, or with undefined when cancelled or dismissed.
     function showCustomRepetitionsPicker(currentValue, onResult) {
-        const dialog = customRepetitionsComponent.createObject(screen, { currentValue: currentValue })
+        const dialog = _component("customRepetitions").createObject(screen, { currentValue: currentValue })
         dialog.finished.connect(result => {
             if (topSheet === dialog)
                 topSheet = null
@@ -60,7 +89,7 @@ Item {
 
     // The pickers start from the settings of the moment the tile was tapped.
     function _showDurationPicker(config) {
-        const sheet = showZenBottomSheet("Alege durata", durationContent) as ZenBottomSheet
+        const sheet = showZenBottomSheet("Alege durata", _component("durationContent")) as ZenBottomSheet
         const picker = sheet.contentChild as DurationPickerContent
         picker.selectedDurationMs = config.cycleDurationMs
         picker.selected.connect(durationMs => {
@@ -70,7 +99,7 @@ Item {
     }
 
     function _showRepetitionsPicker(config) {
-        const sheet = showZenBottomSheet("Repetări", repetitionsContent) as ZenBottomSheet
+        const sheet = showZenBottomSheet("Repetări", _component("repetitionsContent")) as ZenBottomSheet
         const picker = sheet.contentChild as RepetitionsPickerContent
         picker.currentValue = config.repetitions
         picker.selected.connect(value => {
@@ -86,31 +115,6 @@ Item {
         })
     }
 
-    Component {
-        id: sheetComponent
-        ZenBottomSheet {}
-    }
-
-    Component {
-        id: customRepetitionsComponent
-        CustomRepetitionsDialog {}
-    }
-
-    Component {
-        id: durationContent
-        DurationPickerContent {}
-    }
-
-    Component {
-        id: repetitionsContent
-        RepetitionsPickerContent {}
-    }
-
-    Component {
-        id: formulaScreen
-        FormulaSelectionScreen {}
-    }
-
     // Files opened with the program become recordings: the formula screen shows how that goes,
     // unless a session is on.
     Connections {
@@ -119,11 +123,6 @@ Item {
             if (HomeViewModel.layout === HomeViewModel.IdleLayout && stack.depth === 1)
                 screen._showFormulaPicker()
         }
-    }
-
-    Component {
-        id: journalScreen
-        JournalScreen {}
     }
 
     Rectangle {
@@ -170,12 +169,12 @@ Item {
         Loader {
             anchors.fill: parent
             active: HomeViewModel.layout === HomeViewModel.PlaybackLayout
-            sourceComponent: HomePlaybackLayout { objectName: "playbackLayout" }
+            source: screen._deferred.playbackLayout
         }
         Loader {
             anchors.fill: parent
             active: HomeViewModel.layout === HomeViewModel.CompleteLayout
-            sourceComponent: ZenSessionComplete { objectName: "sessionComplete" }
+            source: screen._deferred.sessionComplete
         }
 
         Connections {

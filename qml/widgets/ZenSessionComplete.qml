@@ -5,6 +5,7 @@ import Velamor
 // Shown when a session has finished: a check mark that grows in, the summary, and the way back.
 Item {
     id: view
+    objectName: "sessionComplete"
 
     readonly property var zen: VelamorApp.theme.zen
     // Read once when the view appears; a desktop asking for no animations gets none.

@@ -16,8 +16,10 @@ VelamorApp::VelamorApp(ThemePresetNotifier& themes, std::unique_ptr<DesktopSetti
                        double systemTextScale)
     : m_themes(themes)
     , m_desktop(std::move(desktop))
-    , m_systemTextScale(systemTextScale) {
-    m_theme = m_from = m_to = targetTheme();
+    , m_systemTextScale(systemTextScale)
+    , m_theme(targetTheme())
+    , m_from(m_theme)
+    , m_to(m_theme) {
     m_animation.setStartValue(0.0);
     m_animation.setEndValue(1.0);
     m_animation.setDuration(themeAnimationMs);

@@ -104,11 +104,21 @@ QRgb deriveAccentDark(QRgb color) {
 
 namespace {
 
+// A channel in linear light, from a table: building the themes at startup compares tens of
+// thousands of colour pairs, and calling std::pow for each took a tenth of the startup.
+double linear(int channel) {
+    static const std::array<double, 256> table = [] {
+        std::array<double, 256> values{};
+        for (size_t i = 0; i < values.size(); ++i) {
+            const double v = double(i) / 255.0;
+            values[i] = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        }
+        return values;
+    }();
+    return table[size_t(channel)];
+}
+
 double luminance(QRgb c) {
-    auto linear = [](int channel) {
-        const double v = channel / 255.0;
-        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
     return 0.2126 * linear(qRed(c)) + 0.7152 * linear(qGreen(c)) + 0.0722 * linear(qBlue(c));
 }
 

@@ -26,8 +26,13 @@ template <size_t N> void makeReadableOn(QRgb& color, const std::array<QRgb, N>& 
 
 } // namespace
 
+// Solved once: making a preset readable tests many colours, and themes are default-constructed
+// often (members assigned later, empty QVariants).
 ZenTheme::ZenTheme()
-    : ZenTheme(fromPreset(defaultColorPreset(), Brightness::Light)) {}
+    : ZenTheme([] {
+        static const ZenTheme defaultTheme = fromPreset(defaultColorPreset(), Brightness::Light);
+        return defaultTheme;
+    }()) {}
 
 ZenTheme::ZenTheme(const std::array<QRgb, ColorCount>& colors, const std::array<double, 6>& spacing)
     : m_spacing(spacing) {
