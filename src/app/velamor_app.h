@@ -29,6 +29,9 @@ class VelamorApp : public QObject {
     Q_PROPERTY(double keyboardHeight READ keyboardHeight NOTIFY keyboardHeightChanged)
 public:
     static constexpr int themeAnimationMs = 200;
+    // The root window's declared size (Main.qml), which the window keeps on most screens: its
+    // texts are laid out once for it, not once more when the window reports its size.
+    static constexpr QSizeF declaredWindowSize{450, 900};
 
     VelamorApp(ThemePresetNotifier& themes, std::unique_ptr<DesktopSettings> desktop,
                double systemTextScale);
@@ -59,7 +62,7 @@ private:
     ThemePresetNotifier& m_themes;
     std::unique_ptr<DesktopSettings> m_desktop;
     double m_systemTextScale;
-    QSizeF m_windowSize;
+    QSizeF m_windowSize = declaredWindowSize;
     AppTheme m_theme;
     AppTheme m_from;
     AppTheme m_to;

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QQmlApplicationEngine>
+#include <QQuickWindow>
 #include <QTextStream>
 #include <QUrl>
 
@@ -39,12 +40,20 @@ QCoro::Task<> velamorMain(QQmlApplicationEngine& engine) {
     StateScope* root = scope.release();
     root->setParent(QCoreApplication::instance());
     StateScope::setRoot(root);
-    // The journal hears every session from the first; a session still running when the program
-    // closes ends in it as interrupted.
-    JournalNotifier& journal = journalProvider(*root);
-    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &journal,
-                     &JournalNotifier::closeOpenEntry);
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.load(QUrl(QStringLiteral("qrc:/Velamor/Main.qml")));
+    // The journal opens its database once the first frame is up, before anyone can start a
+    // session; it hears every session from then on, and one still running when the program
+    // closes ends in it as interrupted.
+    if (auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0))) {
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, root,
+            [root] {
+                JournalNotifier& journal = journalProvider(*root);
+                QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                                 &journal, &JournalNotifier::closeOpenEntry);
+            },
+            Qt::SingleShotConnection);
+    }
     openFiles(std::exchange(filesBeforeStart(), {}));
 }

@@ -91,7 +91,7 @@ private slots:
         QSignalSpy changed(&f.app, &VelamorApp::textScaleChanged);
         f.app.setWindowSize(window);
         QVERIFY(qFuzzyCompare(f.app.textScale(), scale));
-        QCOMPARE(changed.count(), scale == system ? 0 : 1);
+        QCOMPARE(changed.count(), window == VelamorApp::declaredWindowSize ? 0 : 1);
     }
 };
 
