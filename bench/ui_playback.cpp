@@ -222,6 +222,7 @@ int main(int argc, char* argv[]) {
 
     FrameLog frames;
     std::unique_ptr<Script> script;
+    MainWindow::chooseRenderer();
     QQmlApplicationEngine engine;
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app,
                      [&](QObject* object, const QUrl&) {

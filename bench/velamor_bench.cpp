@@ -57,6 +57,7 @@ int main(int argc, char* argv[]) {
             });
     }
 
+    MainWindow::chooseRenderer();
     QQmlApplicationEngine engine;
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreated, &app,

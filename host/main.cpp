@@ -59,6 +59,7 @@ int main(int argc, char* argv[]) {
     registerPlatformPlugins(PlatformRegistry::instance(),
                             {.raise = raise, .quit = &QCoreApplication::quit});
 
+    MainWindow::chooseRenderer();
     QQmlApplicationEngine engine;
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app,
                      [&window](QObject* object, const QUrl&) {

@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include <QEvent>
+#include <QQuickWindow>
 #include <QScreen>
 #include <QWindow>
 
@@ -59,4 +60,11 @@ MainWindow::Geometry MainWindow::geometryFor(std::optional<QRectF> availableArea
 void MainWindow::place(QWindow& window, QScreen* screen) {
     apply(window, screen);
     new RefitWhenShown(window, screen);
+}
+
+void MainWindow::chooseRenderer() {
+    for (const char* choice : {"QT_QUICK_BACKEND", "QMLSCENE_DEVICE", "QSG_RHI_BACKEND"})
+        if (qEnvironmentVariableIsSet(choice))
+            return;
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }

@@ -31,4 +31,9 @@ public:
     // Applies it now, and once more when the window is first shown and the desktop's
     // decorations are known, if they push the frame out of the area.
     static void place(QWindow& window, QScreen* screen);
+    // Before the window is made: Qt Quick's software renderer, unless the user chose a graphics
+    // backend. The views are flat, and it repaints only the part of the window that changed;
+    // the OpenGL renderer redraws the whole window every frame, through the CPU where there is
+    // no GPU.
+    static void chooseRenderer();
 };

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Dialogs
 import QtQuick.Layouts
 import Velamor
@@ -102,20 +101,13 @@ Page {
         onAccepted: JournalNotifier.exportCsv(selectedFile)
     }
 
-    Dialog {
+    ZenDialog {
         id: clearDialog
         objectName: "clearDialog"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        focus: true
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         width: Math.min(320, parent ? parent.width - 48 : 320)
-        padding: screen.zen.spacingLg
+        topPadding: screen.zen.spacingLg
+        bottomPadding: screen.zen.spacingLg
         header: null
-        footer: null
-        Material.background: screen.zen.surface
-        Material.elevation: 6
 
         onOpened: cancelButton.forceActiveFocus()
 

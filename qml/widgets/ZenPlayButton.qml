@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Velamor
 
 // The round start / pause / resume button. The owner decides what a tap does; the button only
@@ -55,26 +54,16 @@ ZenPressable {
                 color: button.zen.onAccent
             }
         }
-        // Play: a triangle nudged right so it looks centred. The path is left open: the fill
-        // closes it, and a closing segment back onto the start point makes the OpenGL
-        // triangulator drop the whole fill.
-        Shape {
+        // Play: a triangle nudged right so it looks centred.
+        TintedImage {
             objectName: "playIcon"
             visible: !button.playing
             anchors.centerIn: parent
             anchors.horizontalCenterOffset: button.iconSize * 0.06
             width: button.playIconWidth
             height: button.playIconHeight
-            // Multisampled, so the slanted edges are smooth under OpenGL.
-            layer.enabled: true
-            layer.samples: 4
-            ShapePath {
-                strokeWidth: -1
-                fillColor: button.zen.accent
-                startX: 0; startY: 0
-                PathLine { x: button.playIconWidth; y: button.playIconHeight / 2 }
-                PathLine { x: 0; y: button.playIconHeight }
-            }
+            source: "qrc:/assets/icons/play.svg"
+            color: button.zen.accent
         }
     }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Velamor
 
 // Shown when a session has finished: a check mark that grows in, the summary, and the way back.
@@ -55,23 +54,12 @@ Item {
             scale: view.progress
             Accessible.ignored: true
 
-            Shape {
+            TintedImage {
                 anchors.centerIn: parent
                 width: 48
                 height: 48
-                // Multisampled, so the stroke's edges are smooth under OpenGL.
-                layer.enabled: true
-                layer.samples: 4
-                ShapePath {
-                    strokeColor: view.zen.onAccent
-                    strokeWidth: 5
-                    fillColor: "transparent"
-                    capStyle: ShapePath.RoundCap
-                    joinStyle: ShapePath.RoundJoin
-                    startX: 10; startY: 25
-                    PathLine { x: 20; y: 35 }
-                    PathLine { x: 38; y: 14 }
-                }
+                source: "qrc:/assets/icons/done.svg"
+                color: view.zen.onAccent
             }
         }
         Item { width: 1; height: 24 }

@@ -1,13 +1,19 @@
 import QtQuick
-import QtQuick.Controls.Material
+import QtQuick.Templates as T
 import Velamor
 
 // The on/off mark of a toggle row: a pill, filled with the accent and its knob to the right
 // when checked.
-Switch {
+T.Switch {
     id: control
 
     readonly property var zen: VelamorApp.theme.zen
+
+    // The size it had as a styled switch without a label: the indicator and the gap before one.
+    implicitWidth: implicitIndicatorWidth + spacing + leftPadding + rightPadding
+    implicitHeight: implicitIndicatorHeight + topPadding + bottomPadding
+    padding: 8
+    spacing: 8
 
     indicator: Rectangle {
         implicitWidth: 52

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Material
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Velamor
 
@@ -43,10 +43,12 @@ Rectangle {
 
                 // A check box to a screen reader, with its state: the delegate's own role, which
                 // an item delegate would turn into a list item once a screen reader is running.
-                CheckDelegate {
+                T.CheckDelegate {
                     id: row
                     objectName: "toggleRow"
                     width: parent.width
+                    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+                    verticalPadding: 8
                     implicitHeight: Math.max(56, implicitContentHeight + topPadding + bottomPadding)
                     leftPadding: 20
                     rightPadding: 12

@@ -153,6 +153,8 @@ Outcome convertFile(const QString& source, const QString& target, qint64 maxFram
     const QFileInfo info(source);
     if (!info.isFile() || !info.isReadable())
         return failed(ImportFailure::unreadable, QStringLiteral("Not a readable file"));
+    // On first use, on this pool thread: the importer is made before the window's first frame.
+    GstSupport::init();
 
     Conversion conversion;
     try {
@@ -186,9 +188,7 @@ Outcome convertFile(const QString& source, const QString& target, qint64 maxFram
 } // namespace
 
 GstAudioImporter::GstAudioImporter()
-    : m_cancelled(std::make_shared<std::atomic<bool>>(false)) {
-    GstSupport::init();
-}
+    : m_cancelled(std::make_shared<std::atomic<bool>>(false)) {}
 
 GstAudioImporter::~GstAudioImporter() {
     *m_cancelled = true;

@@ -94,9 +94,7 @@ MicrophoneAccess sourceAccess(const QString& description) {
 
 GstAudioRecorder::GstAudioRecorder(QString sourceDescription, QObject* parent)
     : AudioRecorder(parent)
-    , m_sourceDescription(std::move(sourceDescription)) {
-    GstSupport::init();
-}
+    , m_sourceDescription(std::move(sourceDescription)) {}
 
 GstAudioRecorder::~GstAudioRecorder() {
     teardown(true);
@@ -109,6 +107,7 @@ QCoro::Task<MicrophoneAccess> GstAudioRecorder::microphoneAccess() {
     QFuture<MicrophoneAccess> answer = promise->future();
     promise->start();
     QThreadPool::globalInstance()->start([promise, description = m_sourceDescription] {
+        GstSupport::init();
         promise->addResult(description == QLatin1String("autoaudiosrc")
                                ? defaultSourceAccess()
                                : sourceAccess(description));
@@ -122,6 +121,9 @@ std::chrono::microseconds GstAudioRecorder::recorded() const {
 }
 
 void GstAudioRecorder::build(const QString& path) {
+    // GStreamer is initialised on first use: the home screen makes a recorder before its first
+    // frame, and loading the registry there would hold that frame back.
+    GstSupport::init();
     m_pipeline = gst_pipeline_new("recorder");
     try {
         m_source = GstSupport::parseBin(m_sourceDescription, kRecorder);
