@@ -1,5 +1,7 @@
 #include "tinted_image.h"
 
+#include <QFileInfo>
+#include <QImageReader>
 #include <QPainter>
 #include <QQuickWindow>
 #include <QtMath>
@@ -18,10 +20,14 @@ void TintedImage::setSource(const QUrl& source) {
                                                                  : source.toLocalFile();
     m_svg.reset();
     m_image = QImage();
-    if (path.endsWith(QLatin1String(".svg")))
+    if (path.endsWith(QLatin1String(".svg"))) {
         m_svg = std::make_unique<QSvgRenderer>(path);
-    else
-        m_image = QImage(path);
+    } else {
+        // Read as its suffix names it: left to guess, the reader loads every image plugin to ask.
+        QImageReader reader(path, QFileInfo(path).suffix().toLatin1());
+        reader.setAutoDetectImageFormat(false);
+        m_image = reader.read();
+    }
     emit sourceChanged();
     update();
 }

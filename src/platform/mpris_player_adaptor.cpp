@@ -3,13 +3,18 @@
 #include "media_session_handler.h"
 
 #include <QDBusMessage>
-#include <QRegularExpression>
 
 namespace {
 
+// An object path element allows only [A-Za-z0-9_]; anything else becomes '_'.
 QDBusObjectPath trackPath(const QString& id) {
     QString element = id;
-    element.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")), QStringLiteral("_"));
+    for (QChar& c : element) {
+        const bool allowed = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+                             (c >= u'0' && c <= u'9') || c == u'_';
+        if (!allowed)
+            c = u'_';
+    }
     return QDBusObjectPath(QStringLiteral("/org/velamor/track/") + element);
 }
 

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -21,14 +20,20 @@ QString describe(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
 
-const QRegularExpression& recordingIdPattern() {
-    static const QRegularExpression pattern(QStringLiteral("\\Arecording_[0-9]+\\z"));
-    return pattern;
+// "recording_" and decimal digits: the only names the service makes, and so the only ones it
+// will build a path from or delete. Checked by hand: a regular expression would load and
+// compile PCRE at startup for this alone.
+bool isRecordingId(QStringView id) {
+    const QLatin1String prefix("recording_");
+    if (!id.startsWith(prefix) || id.size() == prefix.size())
+        return false;
+    return std::all_of(id.begin() + prefix.size(), id.end(),
+                       [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-const QRegularExpression& recordingFilePattern() {
-    static const QRegularExpression pattern(QStringLiteral("\\Arecording_[0-9]+\\.m4a\\z"));
-    return pattern;
+bool isRecordingFileName(QStringView name) {
+    const QLatin1String suffix(".m4a");
+    return name.endsWith(suffix) && isRecordingId(name.chopped(suffix.size()));
 }
 
 // A finished MP4 file carries its index ("moov" box) among its top-level boxes; the recorder
@@ -92,7 +97,7 @@ QString RecordingService::_getRecordingsDir() const {
 }
 
 QString RecordingService::generateFilePath(const QString& id) {
-    if (!recordingIdPattern().match(id).hasMatch())
+    if (!isRecordingId(id))
         throw PlatformError(QStringLiteral("Not a recording id: %1").arg(id));
     return _getRecordingsDir() + QLatin1Char('/') + id + QStringLiteral(".m4a");
 }
@@ -156,8 +161,7 @@ bool RecordingService::isRecordingFile(const QString& path) const {
         return false;
     }
     const QFileInfo file(path);
-    if (dir.isEmpty() || !file.isAbsolute() ||
-        !recordingFilePattern().match(file.fileName()).hasMatch())
+    if (dir.isEmpty() || !file.isAbsolute() || !isRecordingFileName(file.fileName()))
         return false;
     // A symbolic link could point anywhere; only a real file (or none yet) is ours.
     if (file.isSymLink())
@@ -194,11 +198,11 @@ void RecordingService::removeUnfinishedFiles(const QStringList& savedPaths) {
     QStringList saved;
     for (const QString& path : savedPaths)
         saved << QFileInfo(path).absoluteFilePath();
-    const QStringList names = QDir(dir).entryList({QStringLiteral("*.m4a")}, QDir::Files);
+    // Filtered here, not by a name filter: QDir turns one into a regular expression.
+    const QStringList names = QDir(dir).entryList(QDir::Files);
     for (const QString& name : names) {
         const QString path = QDir(dir).absoluteFilePath(name);
-        if (!recordingFilePattern().match(name).hasMatch() || saved.contains(path) ||
-            hasMp4Index(path))
+        if (!isRecordingFileName(name) || saved.contains(path) || hasMp4Index(path))
             continue;
         if (QFile::remove(path))
             AppLog::info(kSource, QStringLiteral("Removed unfinished recording file: ") + path);
