@@ -45,9 +45,7 @@ QCoro::Task<> persist(PreferencesStore& prefs, QString id) {
 
 ThemePresetNotifier::ThemePresetNotifier(PreferencesStore& prefs)
     : m_prefs(prefs)
-    , m_state(restoredPreset(prefs))
-    , m_lightTheme(zenLightTheme(m_state))
-    , m_darkTheme(zenDarkTheme(m_state)) {}
+    , m_state(restoredPreset(prefs)) {}
 
 ThemePresetNotifier* ThemePresetNotifier::create(QQmlEngine*, QJSEngine*) {
     StateScope* scope = StateScope::root();
@@ -70,9 +68,21 @@ void ThemePresetNotifier::selectPreset(const ColorPreset& preset) {
     persist(m_prefs, preset.id());
 }
 
+AppTheme ThemePresetNotifier::lightTheme() const {
+    if (!m_lightTheme)
+        m_lightTheme = zenLightTheme(m_state);
+    return *m_lightTheme;
+}
+
+AppTheme ThemePresetNotifier::darkTheme() const {
+    if (!m_darkTheme)
+        m_darkTheme = zenDarkTheme(m_state);
+    return *m_darkTheme;
+}
+
 void ThemePresetNotifier::setState(const ColorPreset& preset) {
     m_state = preset;
-    m_lightTheme = zenLightTheme(preset);
-    m_darkTheme = zenDarkTheme(preset);
+    m_lightTheme.reset();
+    m_darkTheme.reset();
     emit stateChanged();
 }

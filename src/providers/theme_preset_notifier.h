@@ -8,12 +8,15 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 class PreferencesStore;
 class QJSEngine;
 class QQmlEngine;
 
 // The colour preset the user chose, restored from the preferences at first use and written
-// back on every selection. It also carries the light and the dark theme built from it.
+// back on every selection. It also carries the light and the dark theme built from it, each
+// built when first asked for: solving one takes milliseconds, and a start shows only one.
 class ThemePresetNotifier : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -28,8 +31,8 @@ public:
     static ThemePresetNotifier* create(QQmlEngine*, QJSEngine*);
 
     ColorPreset state() const { return m_state; }
-    AppTheme lightTheme() const { return m_lightTheme; }
-    AppTheme darkTheme() const { return m_darkTheme; }
+    AppTheme lightTheme() const;
+    AppTheme darkTheme() const;
     QVariantList presets() const;
 
     // Takes effect at once; the write runs in the background and a failure is only logged.
@@ -47,6 +50,6 @@ private:
 
     PreferencesStore& m_prefs;
     ColorPreset m_state;
-    AppTheme m_lightTheme;
-    AppTheme m_darkTheme;
+    mutable std::optional<AppTheme> m_lightTheme;
+    mutable std::optional<AppTheme> m_darkTheme;
 };
