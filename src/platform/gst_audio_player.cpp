@@ -373,23 +373,17 @@ GstElement* makeMp3Decoder(const QString& path) {
     GstElement* file = gst_element_factory_make("filesrc", nullptr);
     GstElement* parse = gst_element_factory_make("mpegaudioparse", nullptr);
     GstElement* decode = gst_element_factory_make("mpg123audiodec", nullptr);
-    GstElement* samples = gst_element_factory_make("capsfilter", nullptr);
-    if (!file || !parse || !decode || !samples) {
-        for (GstElement* element : {file, parse, decode, samples})
+    if (!file || !parse || !decode) {
+        for (GstElement* element : {file, parse, decode})
             if (element)
                 gst_object_unref(element);
         return nullptr;
     }
     g_object_set(file, "location", QFile::encodeName(path).constData(), nullptr);
-    // The decoder computes in floating point: asked for the output's sample format, it hands its
-    // samples over as they are, with nothing left to convert but the channel count.
-    GstCaps* floats = gst_caps_from_string("audio/x-raw,format=F32LE");
-    g_object_set(samples, "caps", floats, nullptr);
-    gst_caps_unref(floats);
     GstElement* bin = gst_bin_new(nullptr);
-    gst_bin_add_many(GST_BIN(bin), file, parse, decode, samples, nullptr);
-    gst_element_link_many(file, parse, decode, samples, nullptr);
-    GstPad* output = gst_element_get_static_pad(samples, "src");
+    gst_bin_add_many(GST_BIN(bin), file, parse, decode, nullptr);
+    gst_element_link_many(file, parse, decode, nullptr);
+    GstPad* output = gst_element_get_static_pad(decode, "src");
     gst_element_add_pad(bin, gst_ghost_pad_new("src", output));
     gst_object_unref(output);
     return bin;
