@@ -342,53 +342,6 @@ void linkFirstAudioPad(GstElement*, GstPad* pad, gpointer convertPtr) {
     gst_object_unref(target);
 }
 
-// The sync word of an MPEG audio frame of layer I-III, after an ID3v2 tag if there is one
-// (ADTS, which shares the sync word, has layer bits 00). Told by content, not by name.
-bool startsLikeMp3(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    QByteArray head = file.read(10);
-    if (head.size() == 10 && head.startsWith("ID3")) {
-        // A syncsafe size: seven bits a byte, then a footer of 10 bytes when flagged.
-        qint64 size = 0;
-        for (int i = 6; i < 10; ++i)
-            size = size * 128 + (quint8(head[i]) & 0x7F);
-        const qint64 audioStart = 10 + size + ((quint8(head[5]) & 0x10) ? 10 : 0);
-        if (!file.seek(audioStart))
-            return false;
-        head = file.read(2);
-    }
-    if (head.size() < 2)
-        return false;
-    const auto first = quint8(head[0]), second = quint8(head[1]);
-    return first == 0xFF && (second & 0xE0) == 0xE0 && (second & 0x06) != 0;
-}
-
-// MP3, the format of every built-in sound, goes through a fixed chain: the same parser and
-// decoder decodebin chooses, without finding the type first, which loads a dozen more plugins
-// and libraries and keeps a few megabytes of them for the rest of the process. Null when a
-// part is not installed; decodebin then decides.
-GstElement* makeMp3Decoder(const QString& path) {
-    GstElement* file = gst_element_factory_make("filesrc", nullptr);
-    GstElement* parse = gst_element_factory_make("mpegaudioparse", nullptr);
-    GstElement* decode = gst_element_factory_make("mpg123audiodec", nullptr);
-    if (!file || !parse || !decode) {
-        for (GstElement* element : {file, parse, decode})
-            if (element)
-                gst_object_unref(element);
-        return nullptr;
-    }
-    g_object_set(file, "location", QFile::encodeName(path).constData(), nullptr);
-    GstElement* bin = gst_bin_new(nullptr);
-    gst_bin_add_many(GST_BIN(bin), file, parse, decode, nullptr);
-    gst_element_link_many(file, parse, decode, nullptr);
-    GstPad* output = gst_element_get_static_pad(decode, "src");
-    gst_element_add_pad(bin, gst_ghost_pad_new("src", output));
-    gst_object_unref(output);
-    return bin;
-}
-
 void reportMissingAudio(GstElement* decoder, gpointer convertPtr) {
     GstPad* target = gst_element_get_static_pad(static_cast<GstElement*>(convertPtr), "sink");
     if (!gst_pad_is_linked(target))
@@ -526,8 +479,7 @@ QCoro::Task<std::optional<microseconds>> GstAudioPlayer::load(QString path) {
     sound->player = this;
     sound->path = path;
     sound->pipeline = gst_pipeline_new(nullptr);
-    GstElement* mp3 = startsLikeMp3(path) ? makeMp3Decoder(path) : nullptr;
-    GstElement* decoder = mp3 ? mp3 : gst_element_factory_make("uridecodebin", nullptr);
+    GstElement* decoder = gst_element_factory_make("uridecodebin", nullptr);
     GstElement* convert = gst_element_factory_make("audioconvert", nullptr);
     GstElement* resample = gst_element_factory_make("audioresample", nullptr);
     sound->sink = gst_element_factory_make("appsink", nullptr);
@@ -538,24 +490,20 @@ QCoro::Task<std::optional<microseconds>> GstAudioPlayer::load(QString path) {
         sound->sink = nullptr;
         throw PlatformError(QStringLiteral("GStreamer's decoding elements are missing"));
     }
-    if (!mp3) {
-        gchar* uri = gst_filename_to_uri(QFile::encodeName(path).constData(), nullptr);
-        GstCaps* audio = gst_caps_new_empty_simple("audio/x-raw");
-        g_object_set(decoder, "uri", uri, "caps", audio, "expose-all-streams", FALSE, nullptr);
-        gst_caps_unref(audio);
-        g_free(uri);
-        g_signal_connect(decoder, "pad-added", G_CALLBACK(linkFirstAudioPad), convert);
-        g_signal_connect(decoder, "no-more-pads", G_CALLBACK(reportMissingAudio), convert);
-    }
+    gchar* uri = gst_filename_to_uri(QFile::encodeName(path).constData(), nullptr);
+    GstCaps* audio = gst_caps_new_empty_simple("audio/x-raw");
+    g_object_set(decoder, "uri", uri, "caps", audio, "expose-all-streams", FALSE, nullptr);
+    gst_caps_unref(audio);
+    g_free(uri);
     GstCaps* format = gst_caps_from_string(kOutputCaps);
     // A few buffers ahead are enough: the output keeps its own queue.
     g_object_set(sound->sink, "caps", format, "sync", FALSE, "max-buffers", 8u, "drop", FALSE,
                  nullptr);
     gst_caps_unref(format);
+    g_signal_connect(decoder, "pad-added", G_CALLBACK(linkFirstAudioPad), convert);
+    g_signal_connect(decoder, "no-more-pads", G_CALLBACK(reportMissingAudio), convert);
     gst_bin_add_many(GST_BIN(sound->pipeline), decoder, convert, resample, sound->sink, nullptr);
     gst_element_link_many(convert, resample, sound->sink, nullptr);
-    if (mp3)
-        gst_element_link(decoder, convert);
 
     GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(sound->pipeline));
     sound->busWatch = gst_bus_add_watch(

@@ -170,41 +170,6 @@ private slots:
         }
     }
 
-    // The player picks its decoder from a file's first bytes. Formats that share MP3's sync
-    // word, or sit behind the same kind of tag, must still find theirs.
-    void playsFormatsThatLookAlike_data() {
-        QTest::addColumn<QByteArray>("bytes");
-        QCOMPARE(QProcess::execute("gst-launch-1.0",
-                                   {"-q", "audiotestsrc", "num-buffers=40", "samplesperbuffer=441",
-                                    "!", "audio/x-raw,rate=44100,channels=1", "!", "voaacenc", "!",
-                                    "aacparse", "!", "audio/mpeg,stream-format=adts", "!",
-                                    "filesink", "location=" + file("tone_400ms.aac")}),
-                 0);
-        synth("tone_400ms.mp3", 0.4, 0.5);
-        QFile adtsFile(file("tone_400ms.aac")), mp3File(file("tone_400ms.mp3"));
-        QVERIFY(adtsFile.open(QIODevice::ReadOnly) && mp3File.open(QIODevice::ReadOnly));
-        const QByteArray adts = adtsFile.readAll(), mp3 = mp3File.readAll();
-        // An ID3v2.4 tag of 10 + 300 bytes: the size is syncsafe (2 * 128 + 44), then padding.
-        const QByteArray tag =
-            QByteArray("ID3\x04\x00\x00\x00\x00\x02\x2c", 10) + QByteArray(300, '\0');
-        QTest::newRow("ADTS AAC, the same sync word") << adts;
-        QTest::newRow("ADTS AAC behind an ID3 tag") << tag + adts;
-        QTest::newRow("MP3 behind an ID3 tag") << tag + mp3;
-    }
-    void playsFormatsThatLookAlike() {
-        QFETCH(QByteArray, bytes);
-        // Named as a built-in sound is: the name must not decide.
-        write("looks_alike.mp3", bytes);
-        GstAudioPlayer player(m_dir.path(), kHeadless);
-        Observer seen(player);
-        // A wrongly chosen decoder fails the load. (ADTS has no length before it has played.)
-        awaitTask(player.setFilePath(file("looks_alike.mp3")));
-        const milliseconds took = playToEnd(player, seen);
-        // Completion is reported up to 150 ms before the last sample is heard.
-        QVERIFY2(took >= 200ms && took < 2000ms, qPrintable(QString::number(took.count())));
-        QVERIFY(seen.errors.isEmpty());
-    }
-
     void unplayableSourceFails_data() {
         QTest::addColumn<QString>("name");
         QTest::newRow("missing") << "nothing-here.mp3";
