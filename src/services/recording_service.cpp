@@ -31,9 +31,11 @@ bool isRecordingId(QStringView id) {
                        [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
+// The extension of every file the service makes, and of every file it takes as its own.
+constexpr QLatin1String kFileSuffix(".m4a");
+
 bool isRecordingFileName(QStringView name) {
-    const QLatin1String suffix(".m4a");
-    return name.endsWith(suffix) && isRecordingId(name.chopped(suffix.size()));
+    return name.endsWith(kFileSuffix) && isRecordingId(name.chopped(kFileSuffix.size()));
 }
 
 // A finished MP4 file carries its index ("moov" box) among its top-level boxes; the recorder
@@ -99,7 +101,7 @@ QString RecordingService::_getRecordingsDir() const {
 QString RecordingService::generateFilePath(const QString& id) {
     if (!isRecordingId(id))
         throw PlatformError(QStringLiteral("Not a recording id: %1").arg(id));
-    return _getRecordingsDir() + QLatin1Char('/') + id + QStringLiteral(".m4a");
+    return _getRecordingsDir() + QLatin1Char('/') + id + kFileSuffix;
 }
 
 QCoro::Task<> RecordingService::startRecording(QString path) {
