@@ -33,6 +33,12 @@ constexpr const char* kOutputCaps = "audio/x-raw,format=F32LE,rate=44100,channel
                                     "layout=interleaved,channel-mask=(bitmask)0x3";
 
 constexpr auto kPositionInterval = 50ms;
+// Decoded audio travels in blocks of this length, not in the decoder's frames (26 ms for MP3):
+// every block wakes the decoder, the feeder, the output's queue and the sink once, and those
+// wake-ups were most of the player's CPU time.
+constexpr int kBlocksPerSecond = 20;
+// Blocks a sound keeps decoded ahead of the feeder; the output keeps its own queue.
+constexpr guint kBlocksAhead = 4;
 // A sound reports its completion this long before its last sample is heard, so the next one
 // can be loaded and queued behind it while the output still plays.
 constexpr GstClockTime kCompletionLead = 150 * GST_MSECOND;
@@ -482,9 +488,10 @@ QCoro::Task<std::optional<microseconds>> GstAudioPlayer::load(QString path) {
     GstElement* decoder = gst_element_factory_make("uridecodebin", nullptr);
     GstElement* convert = gst_element_factory_make("audioconvert", nullptr);
     GstElement* resample = gst_element_factory_make("audioresample", nullptr);
+    GstElement* blocks = gst_element_factory_make("audiobuffersplit", nullptr);
     sound->sink = gst_element_factory_make("appsink", nullptr);
-    if (!decoder || !convert || !resample || !sound->sink) {
-        for (GstElement* element : {decoder, convert, resample, sound->sink})
+    if (!decoder || !convert || !resample || !blocks || !sound->sink) {
+        for (GstElement* element : {decoder, convert, resample, blocks, sound->sink})
             if (element)
                 gst_object_unref(element);
         sound->sink = nullptr;
@@ -495,15 +502,18 @@ QCoro::Task<std::optional<microseconds>> GstAudioPlayer::load(QString path) {
     g_object_set(decoder, "uri", uri, "caps", audio, "expose-all-streams", FALSE, nullptr);
     gst_caps_unref(audio);
     g_free(uri);
+    // Its last block is whatever is left at the end: no sample is dropped or added.
+    g_object_set(blocks, "output-buffer-duration", 1, kBlocksPerSecond, "strict-buffer-size", FALSE,
+                 "gapless", FALSE, nullptr);
     GstCaps* format = gst_caps_from_string(kOutputCaps);
-    // A few buffers ahead are enough: the output keeps its own queue.
-    g_object_set(sound->sink, "caps", format, "sync", FALSE, "max-buffers", 8u, "drop", FALSE,
-                 nullptr);
+    g_object_set(sound->sink, "caps", format, "sync", FALSE, "max-buffers", kBlocksAhead, "drop",
+                 FALSE, nullptr);
     gst_caps_unref(format);
     g_signal_connect(decoder, "pad-added", G_CALLBACK(linkFirstAudioPad), convert);
     g_signal_connect(decoder, "no-more-pads", G_CALLBACK(reportMissingAudio), convert);
-    gst_bin_add_many(GST_BIN(sound->pipeline), decoder, convert, resample, sound->sink, nullptr);
-    gst_element_link_many(convert, resample, sound->sink, nullptr);
+    gst_bin_add_many(GST_BIN(sound->pipeline), decoder, convert, resample, blocks, sound->sink,
+                     nullptr);
+    gst_element_link_many(convert, resample, blocks, sound->sink, nullptr);
 
     GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(sound->pipeline));
     sound->busWatch = gst_bus_add_watch(

@@ -332,9 +332,11 @@ private slots:
     // An output that stops taking audio does not hang the player: once the sound has played
     // well past its length it is reported as stalled and stopped.
     void stalledOutputIsReported() {
-        GstAudioPlayer player(m_dir.path(), "identity sleep-time=1000000 ! fakesink sync=true");
+        // Half a second for each block of audio, which holds a tenth of that or less: the output
+        // falls far behind the sound, and a stop still comes within half a second.
+        GstAudioPlayer player(m_dir.path(), "identity sleep-time=500000 ! fakesink sync=true");
         Observer seen(player);
-        const auto length = awaitTask(player.setFilePath(file("tone_300ms.mp3")));
+        const auto length = awaitTask(player.setFilePath(file("tone_1s.mp3")));
         QElapsedTimer clock;
         clock.start();
         awaitTask(player.play());
