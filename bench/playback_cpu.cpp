@@ -1,6 +1,8 @@
 // CPU time the player takes to play one music file in real time, against gst-launch-1.0's
-// playbin playing the same file on the same kind of output, in the same run.
-// Usage: playback_cpu [file]; by default the shortest background-music asset.
+// playbin playing the same file on the same kind of output at the same time, so that both see
+// the machine alike.
+// Usage: playback_cpu [--player-only] [file]; by default the shortest background-music asset.
+// --player-only plays the player alone and prints only its figure.
 
 #include "platform/gst_audio_player.h"
 
@@ -78,37 +80,49 @@ double playWithPlayer(const QString& file) {
     return ownCpu() - before;
 }
 
-double playWithPlaybin(const QString& file) {
-    const double before = childrenCpu();
-    QProcess launch;
+// Starts playbin on the file; its CPU time is read once it has been waited for.
+void startPlaybin(QProcess& launch, const QString& file) {
     launch.start("gst-launch-1.0", {"-q", "playbin", "uri=" + QUrl::fromLocalFile(file).toString(),
                                     QStringLiteral("audio-sink=") + kSink, "video-sink=fakesink"});
-    if (!launch.waitForFinished(-1) || launch.exitCode() != 0)
-        return -1;
-    return childrenCpu() - before;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    QStringList args = app.arguments();
+    const bool playerOnly = args.removeAll(QStringLiteral("--player-only")) > 0;
     QTemporaryDir scratch;
-    const QString file = musicFile(app.arguments(), scratch);
+    const QString file = musicFile(args, scratch);
 
     QElapsedTimer wall;
     wall.start();
+    QProcess launch;
+    const double childrenBefore = childrenCpu();
+    if (!playerOnly)
+        startPlaybin(launch, file);
     const double player = playWithPlayer(file);
-    const double playerWall = double(wall.restart()) / 1000;
-    const double playbin = playWithPlaybin(file);
-    const double playbinWall = double(wall.elapsed()) / 1000;
-    if (player <= 0 || playbin <= 0) {
+    const double playerWall = double(wall.elapsed()) / 1000;
+    if (player <= 0) {
         std::fprintf(stderr, "playback_cpu: playback failed\n");
         return 1;
     }
+    const QString name = QFileInfo(file).fileName();
+    if (playerOnly) {
+        std::printf("playback_cpu: %s: player %.3f s CPU over %.1f s\n", qPrintable(name), player,
+                    playerWall);
+        return 0;
+    }
+    if (!launch.waitForFinished(-1) || launch.exitCode() != 0) {
+        std::fprintf(stderr, "playback_cpu: playbin failed\n");
+        return 1;
+    }
+    const double playbin = childrenCpu() - childrenBefore;
+    const double playbinWall = double(wall.elapsed()) / 1000;
     const double ratio = player / playbin;
     std::printf("playback_cpu: %s: player %.3f s CPU over %.1f s, playbin %.3f s CPU over %.1f s; "
                 "ratio %.2f (goal <= %.1f: %s)\n",
-                qPrintable(QFileInfo(file).fileName()), player, playerWall, playbin, playbinWall,
-                ratio, kGoalRatio, ratio <= kGoalRatio ? "met" : "NOT met");
+                qPrintable(name), player, playerWall, playbin, playbinWall, ratio, kGoalRatio,
+                ratio <= kGoalRatio ? "met" : "NOT met");
     return 0;
 }

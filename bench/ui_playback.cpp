@@ -1,9 +1,10 @@
 // The application with its window on screen (run it on an X server, e.g. Xvfb) through one real
 // session: the men's "formula1" with its scrolling text, then one 45-second music cycle on a
 // silent clocked output. It reports the frame intervals while the formula text scrolls and
-// while the progress bar follows the music, the process CPU time over the music cycle (to set
-// against playback_cpu's headless figure for the same file), and how many frames are drawn
-// while nothing on screen changes: on the completion view, in the idle layout, and paused.
+// while the progress bar follows the music, the process CPU time over the music cycle and that of
+// the headless player (playback_cpu --player-only) playing the same file at the same time, and
+// how many frames are drawn while nothing on screen changes: on the completion view, in the idle
+// layout, and paused.
 #include "bench_probe.h"
 #include "main_window.h"
 #include "platform_plugins.h"
@@ -18,8 +19,10 @@
 #include "services/blessing_audio_handler.h"
 
 #include <QGuiApplication>
+#include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <algorithm>
@@ -150,6 +153,7 @@ private:
             BenchProbe::report("formula_cpu_ms", (cpuSeconds() - m_formulaCpu) * 1000);
             m_musicStart = now;
             m_musicCpu = cpuSeconds();
+            startHeadless();
             break;
         case PlaybackPhase::Complete:
             BenchProbe::report("music_cpu_ms", (cpuSeconds() - m_musicCpu) * 1000);
@@ -182,6 +186,24 @@ private:
         });
     }
 
+    // The baseline plays the same music in its own process over the same time, so that both
+    // figures see the machine alike.
+    void startHeadless() {
+        connect(&m_headless, &QProcess::finished, this, [this] {
+            static const QRegularExpression figures(
+                QStringLiteral("player ([0-9.]+) s CPU over ([0-9.]+) s"));
+            const auto match = figures.match(QString::fromUtf8(m_headless.readAllStandardOutput()));
+            if (!match.hasMatch()) {
+                std::fprintf(stderr, "ui_playback: the headless player failed\n");
+                std::_Exit(EXIT_FAILURE);
+            }
+            BenchProbe::report("headless_music_cpu_ms", match.captured(1).toDouble() * 1000);
+            BenchProbe::report("headless_music_wall_seconds", match.captured(2).toDouble());
+        });
+        m_headless.start(QCoreApplication::applicationDirPath() + QStringLiteral("/playback_cpu"),
+                         {QStringLiteral("--player-only")});
+    }
+
     void measurePaused() {
         after(1000, [this] {
             m_home.handlePlayPauseTap();
@@ -190,6 +212,8 @@ private:
                 after(2000, [this, from] {
                     reportFrames("paused_still", m_frames, from, nowMs());
                     m_home.handleStopTap();
+                    if (m_headless.state() != QProcess::NotRunning)
+                        m_headless.waitForFinished(-1);
                     std::_Exit(EXIT_SUCCESS);
                 });
             });
@@ -199,6 +223,7 @@ private:
     SessionConfigNotifier& m_config;
     HomeViewModel& m_home;
     const FrameLog& m_frames;
+    QProcess m_headless;
     PlaybackPhase m_phase = PlaybackPhase::Idle;
     bool m_pausedRun = false;
     double m_formulaStart = 0;

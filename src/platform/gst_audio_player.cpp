@@ -36,7 +36,7 @@ constexpr auto kPositionInterval = 50ms;
 // Decoded audio travels in blocks of this length, not in the decoder's frames (26 ms for MP3):
 // every block wakes the decoder, the feeder, the output's queue and the sink once, and those
 // wake-ups were most of the player's CPU time.
-constexpr int kBlocksPerSecond = 20;
+constexpr int kBlocksPerSecond = 10;
 // Blocks a sound keeps decoded ahead of the feeder; the output keeps its own queue.
 constexpr guint kBlocksAhead = 4;
 // A sound reports its completion this long before its last sample is heard, so the next one
@@ -56,7 +56,8 @@ constexpr GstClockTime kStreamStart = 50 * GST_MSECOND;
 constexpr auto kStartCheckInterval = 5ms;
 // A PulseAudio stream resumed within about 2 ms of its pause loses one to three frames
 // (measured with a bare pulsesink: 7 skips in 40 pause-resume pairs with no wait between,
-// none in 450 with 3 ms or more), so the output stays paused at least this long.
+// none in 450 with 3 ms or more), so the output stays paused at least this long; it also plays
+// at least this long, as a sink paused just after it was told to play may render on.
 constexpr auto kShortestPause = 10ms;
 // Playing time past a sound's length after which it is taken as stalled.
 constexpr auto kStallMargin = 2s;
@@ -157,12 +158,14 @@ struct GstAudioPlayer::Sound {
 struct GstAudioPlayer::Output {
     GstElement* pipeline = nullptr;
     GstElement* source = nullptr;
+    GstElement* sink = nullptr;  // owned by the pipeline
     GstPad* sinkInput = nullptr; // where audio enters the sink
     gulong hold = 0;
     unsigned busWatch = 0;
     std::thread feeder;
-    bool draining = false;     // told its stream ends; closes once the sink has played it all
-    QElapsedTimer pausedSince; // since the player last told it to pause
+    bool draining = false;      // told its stream ends; closes once the sink has played it all
+    QElapsedTimer pausedSince;  // since the player last told it to pause
+    QElapsedTimer playingSince; // since the player last told it to play
 
     std::mutex lock;
     std::condition_variable wake;
@@ -231,7 +234,8 @@ struct GstAudioPlayer::Output {
     std::optional<GstClockTime> heard() const {
         auto now = clockPosition();
         gint64 taken = -1;
-        if (now && !broken() && gst_element_query_position(pipeline, GST_FORMAT_TIME, &taken) &&
+        // Asked of the sink itself: through the pipeline the query cost twice as much.
+        if (now && !broken() && gst_element_query_position(sink, GST_FORMAT_TIME, &taken) &&
             taken >= 0)
             now = std::min<GstClockTime>(*now, GstClockTime(taken));
         return now;
@@ -573,6 +577,7 @@ void GstAudioPlayer::openOutput() {
                  guint64(0), nullptr);
     gst_caps_unref(format);
     gst_bin_add_many(GST_BIN(output->pipeline), output->source, convert, sink, nullptr);
+    output->sink = sink;
     m_output = std::move(output);
     if (!gst_element_link_many(m_output->source, convert, sink, nullptr)) {
         closeOutput();
@@ -720,8 +725,10 @@ void GstAudioPlayer::applyOutputState() {
                 return;
             }
         }
-        if (GST_STATE_TARGET(pipeline) != GST_STATE_PLAYING)
+        if (GST_STATE_TARGET(pipeline) != GST_STATE_PLAYING) {
             gst_element_set_state(pipeline, GST_STATE_PLAYING);
+            m_output->playingSince.start();
+        }
         if (m_output->hold)
             gst_pad_remove_probe(m_output->sinkInput, std::exchange(m_output->hold, 0));
         return;
@@ -740,8 +747,18 @@ void GstAudioPlayer::applyOutputState() {
         return;
     }
     // A sink told to pause just after it was told to play may not have taken the play yet
-    // and then renders on in PAUSED. Held at its input after one more buffer (the one an
-    // audio sink that was rendering needs to preroll on), it renders little more.
+    // and then renders on in PAUSED: the output plays at least as long as it stays paused (told
+    // to pause within a millisecond of a resume, the sink rendered its block and the next, 200 ms
+    // of audio, in PAUSED).
+    if (m_output->playingSince.isValid()) {
+        const auto playing = std::chrono::milliseconds(m_output->playingSince.elapsed());
+        if (playing < kShortestPause) {
+            m_outputStateTimer.start(kShortestPause - playing);
+            return;
+        }
+    }
+    // Held at its input after one more buffer (the one an audio sink that was rendering needs
+    // to preroll on), it renders little more.
     if (!m_output->hold)
         m_output->hold = gst_pad_add_probe(
             m_output->sinkInput,
