@@ -33,9 +33,9 @@ constexpr const char* kOutputCaps = "audio/x-raw,format=F32LE,rate=44100,channel
                                     "layout=interleaved,channel-mask=(bitmask)0x3";
 
 constexpr auto kPositionInterval = 50ms;
-// Decoded audio travels in blocks of this length, not in the decoder's frames (26 ms for MP3):
-// every block wakes the decoder, the feeder, the output's queue and the sink once, and those
-// wake-ups were most of the player's CPU time.
+// Decoded audio travels in blocks of a tenth of a second, not in the decoder's frames (26 ms for
+// MP3): every block wakes the decoder, the feeder, the output's queue and the sink once, and
+// those wake-ups were most of the player's CPU time.
 constexpr int kBlocksPerSecond = 10;
 // Blocks a sound keeps decoded ahead of the feeder; the output keeps its own queue.
 constexpr guint kBlocksAhead = 4;
