@@ -9,9 +9,11 @@
 #include "services/blessing_audio_handler.h"
 
 #include <QCoreApplication>
+#include <QFontDatabase>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QTextStream>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <utility>
@@ -33,6 +35,10 @@ void openFiles(const QStringList& paths) {
 }
 
 QCoro::Task<> velamorMain(QQmlApplicationEngine& engine) {
+    // The Material style asks for the default font while the loader thread registers it, and the
+    // font database then reads fontconfig's configuration and scans the fonts: a fifth of the
+    // loader's work before the first frame. Started here, it is done by the time the style asks.
+    QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
     static QTextStream out(stdout);
     Startup startup(PlatformRegistry::instance(), &BlessingAudioHandler::instance, out);
     std::unique_ptr<StateScope> scope = co_await startup.run();
