@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Material
+import QtQuick.Templates as T
 import Velamor
 
 // Brush button with the colour-preset palette above it. The palette fades in and out over
@@ -122,7 +122,7 @@ Item {
         }
     }
 
-    AbstractButton {
+    T.AbstractButton {
         id: brush
         objectName: "brushButton"
 
