@@ -127,20 +127,13 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: screen.zen ? screen.zen.background : "transparent"
-    }
-
-    Text {
-        visible: !screen.zen
-        anchors.centerIn: parent
-        text: "Theme not configured"
+        color: screen.zen.background
     }
 
     StackView {
         id: stack
         objectName: "homeStack"
         anchors.fill: parent
-        visible: !!screen.zen
         initialItem: homePage
     }
 

@@ -1,9 +1,9 @@
 import QtQuick
-import QtQuick.Controls.Material
+import QtQuick.Templates as T
 import Velamor
 
 // One round swatch of a colour preset; a completed tap emits tapped().
-AbstractButton {
+T.AbstractButton {
     id: dot
 
     required property var preset

@@ -1,11 +1,11 @@
 import QtQuick
-import QtQuick.Controls.Material
+import QtQuick.Templates as T
 import Velamor
 
 // Shared press feedback of tiles and round buttons: shrinks while held, acts only on a
 // completed tap (a press that slides off runs nothing), reachable by Tab, Space and Enter, and
 // ringed while the keyboard is on it.
-AbstractButton {
+T.AbstractButton {
     id: control
 
     readonly property var zen: VelamorApp.theme.zen

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Material
+import QtQuick.Templates as T
 import Velamor
 
 // Brush button with the colour-preset palette above it. The palette fades in and out over
@@ -8,6 +8,9 @@ Item {
     id: selector
 
     property bool open: false
+    property bool _paletteMade: false
+    // The card is sized by its swatches before they are made.
+    readonly property real _swatchSize: 24
 
     readonly property var zen: VelamorApp.theme.zen
 
@@ -22,6 +25,8 @@ Item {
     // Each fade starts with its own curve: the palette eases out as it appears, and fading out
     // runs the same curve backwards.
     onOpenChanged: {
+        if (open)
+            _paletteMade = true
         fadeIn.stop()
         fadeOut.stop()
         if (VelamorApp.reduceMotion)
@@ -88,7 +93,7 @@ Item {
         anchors.bottom: brush.top
         anchors.bottomMargin: selector.zen.spacingSm
         anchors.horizontalCenter: brush.horizontalCenter
-        width: dots.width + 2 * selector.zen.spacingSm
+        width: selector._swatchSize + 2 * selector.zen.spacingSm
         height: dots.height + 2 * selector.zen.spacingSm
         radius: 22
         color: selector.zen.surface
@@ -106,29 +111,18 @@ Item {
         visible: opacity > 0
         enabled: selector.open
 
-        Column {
+        // Made when the palette first opens, and kept: the first frame shows it closed.
+        Loader {
             id: dots
             anchors.centerIn: parent
-            spacing: 8
-
-            Repeater {
-                model: ThemePresetNotifier.presets
-
-                PresetDot {
-                    required property var modelData
-                    objectName: "presetDot_" + modelData.id
-                    preset: modelData
-                }
-                // A delegate does not see the selector, so the selector ties each dot to itself.
-                onItemAdded: (index, item) => {
-                    const dot = item as PresetDot
-                    dot.tapped.connect(() => selector._selectPreset(dot.preset))
-                }
-            }
+            width: selector._swatchSize
+            active: selector._paletteMade
+            source: Qt.resolvedUrl("PresetPalette.qml")
+            onLoaded: (item as PresetPalette).chosen.connect(selector._selectPreset)
         }
     }
 
-    AbstractButton {
+    T.AbstractButton {
         id: brush
         objectName: "brushButton"
 

@@ -47,13 +47,7 @@ VelamorApp::~VelamorApp() = default;
 VelamorApp* VelamorApp::create(QQmlEngine*, QJSEngine*) {
     StateScope* scope = StateScope::root();
     Q_ASSERT(scope);
-    VelamorApp& app = scope->obtain<VelamorApp>(QStringLiteral("velamorApp"), [](StateScope& s) {
-        // The desktop's text size reaches us as its logical DPI (96 is the unscaled value).
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        const double systemScale = screen ? screen->logicalDotsPerInch() / 96.0 : 1.0;
-        return std::make_shared<VelamorApp>(themePresetProvider(s),
-                                            std::make_unique<PortalDesktopSettings>(), systemScale);
-    });
+    VelamorApp& app = velamorAppProvider(*scope);
     QJSEngine::setObjectOwnership(&app, QJSEngine::CppOwnership);
     return &app;
 }
@@ -96,4 +90,14 @@ void VelamorApp::retarget() {
         return;
     }
     m_animation.start();
+}
+
+VelamorApp& velamorAppProvider(StateScope& scope) {
+    return scope.obtain<VelamorApp>(QStringLiteral("velamorApp"), [](StateScope& s) {
+        // The desktop's text size reaches us as its logical DPI (96 is the unscaled value).
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const double systemScale = screen ? screen->logicalDotsPerInch() / 96.0 : 1.0;
+        return std::make_shared<VelamorApp>(themePresetProvider(s),
+                                            std::make_unique<PortalDesktopSettings>(), systemScale);
+    });
 }

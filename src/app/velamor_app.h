@@ -10,6 +10,7 @@
 #include <memory>
 
 class DesktopSettings;
+class StateScope;
 class ThemePresetNotifier;
 class QJSEngine;
 class QQmlEngine;
@@ -68,3 +69,6 @@ private:
     AppTheme m_to;
     QVariantAnimation m_animation;
 };
+
+// The one shell, kept for the scope's life.
+VelamorApp& velamorAppProvider(StateScope& scope);

@@ -2,6 +2,7 @@
 
 #include "startup.h"
 #include "state_scope.h"
+#include "velamor_app.h"
 
 #include "platform/platform_registry.h"
 #include "providers/journal_notifier.h"
@@ -9,9 +10,12 @@
 #include "services/blessing_audio_handler.h"
 
 #include <QCoreApplication>
+#include <QFontDatabase>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickWindow>
 #include <QTextStream>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <utility>
@@ -33,6 +37,16 @@ void openFiles(const QStringList& paths) {
 }
 
 QCoro::Task<> velamorMain(QQmlApplicationEngine& engine) {
+    // The Material style asks for the default font while the loader thread registers it, and the
+    // font database then reads fontconfig's configuration and scans the fonts: a fifth of the
+    // loader's work before the first frame. Started here, it is done by the time the style asks.
+    QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    const QUrl mainView(QStringLiteral("qrc:/Velamor/Main.qml"));
+    // The loader thread compiles the views while the startup sequence runs and the shell is made;
+    // the load below waits only for what is left.
+    QQmlComponent compiling(&engine);
+    compiling.loadUrl(mainView, QQmlComponent::Asynchronous);
     static QTextStream out(stdout);
     Startup startup(PlatformRegistry::instance(), &BlessingAudioHandler::instance, out);
     std::unique_ptr<StateScope> scope = co_await startup.run();
@@ -40,8 +54,9 @@ QCoro::Task<> velamorMain(QQmlApplicationEngine& engine) {
     StateScope* root = scope.release();
     root->setParent(QCoreApplication::instance());
     StateScope::setRoot(root);
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    engine.load(QUrl(QStringLiteral("qrc:/Velamor/Main.qml")));
+    // Its theme is solved and the desktop's settings read beside the loader thread.
+    velamorAppProvider(*root);
+    engine.load(mainView);
     // The journal opens its database once the first frame is up, before anyone can start a
     // session; it hears every session from then on, and one still running when the program
     // closes ends in it as interrupted.

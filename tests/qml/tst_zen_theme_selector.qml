@@ -25,6 +25,11 @@ Item {
         anchors.bottomMargin: 24
     }
 
+    Component {
+        id: selectorComponent
+        ZenThemeSelector {}
+    }
+
     TestCase {
         name: "ZenThemeSelector"
         when: windowShown
@@ -55,6 +60,15 @@ Item {
             verify(!card.visible)
         }
 
+        // The swatches are made when the palette first opens, not with the window.
+        function test_dotsMadeOnFirstOpening() {
+            const fresh = createTemporaryObject(selectorComponent, root)
+            verify(!findChild(fresh, "presetDot_red"))
+            mouseClick(findChild(fresh, "brushButton"))
+            verify(fresh.open)
+            verify(findChild(fresh, "presetDot_red"))
+        }
+
         function test_brushOpensAndClosesWithAFade() {
             mouseClick(brush)
             verify(selector.open)
@@ -70,6 +84,7 @@ Item {
         }
 
         function test_dotsInPresetOrder() {
+            openPalette()
             const ids = ["red", "gold", "teal", "ocean", "slate", "blue", "purple", "heliotrope",
                          "mono", "dark"]
             let previousBottom = -1
@@ -107,6 +122,9 @@ Item {
         }
 
         function test_closedPaletteTakesNoTaps() {
+            openPalette()
+            mouseClick(brush)
+            tryCompare(card, "opacity", 0, 2000)
             const before = ThemePresetNotifier.state.id
             const target = before === "gold" ? "red" : "gold"
             mouseClick(dot(target))
@@ -158,6 +176,7 @@ Item {
         function test_accessibilityLabels() {
             compare(brush.Accessible.role, Accessible.Button)
             compare(brush.Accessible.name, "Selector culoare temă")
+            openPalette()
             const labels = { red: "Roșu", slate: "Ardezie", mono: "Monocrom", dark: "Întunecat" }
             for (const id in labels) {
                 compare(dot(id).Accessible.role, Accessible.Button)
@@ -166,6 +185,7 @@ Item {
         }
 
         function test_swatchKinds() {
+            openPalette()
             const mono = dot("mono")
             verify(findChild(mono, "swatchPainter").item instanceof Canvas)
             verify(!findChild(mono, "swatchCircle").visible)
