@@ -345,6 +345,23 @@ template <class Pending> struct Settled {
     }
 };
 
+// The caps of an MPEG-1 Layer III file that begins with a frame, with no tag in front, as the
+// bundled sounds are made; or null. Told the format, the decoder does not try every one it knows,
+// which loaded a dozen plugins and libraries (1.8 MiB) it never used.
+const char* formatOf(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    const QByteArray head = file.read(3);
+    if (head.size() < 3)
+        return nullptr;
+    const auto byte = [&head](int i) { return static_cast<unsigned char>(head[i]); };
+    // Frame sync, MPEG-1, Layer III; a bitrate and a sample rate that are not reserved.
+    const bool frame = byte(0) == 0xFF && (byte(1) & 0xFE) == 0xFA;
+    const bool valid = (byte(2) >> 4) != 0x0F && ((byte(2) >> 2) & 0x03) != 0x03;
+    return frame && valid ? "audio/mpeg, mpegversion=(int)1" : nullptr;
+}
+
 void linkFirstAudioPad(GstElement*, GstPad* pad, gpointer convertPtr) {
     GstPad* target = gst_element_get_static_pad(static_cast<GstElement*>(convertPtr), "sink");
     if (!gst_pad_is_linked(target))
@@ -489,23 +506,42 @@ QCoro::Task<std::optional<microseconds>> GstAudioPlayer::load(QString path) {
     sound->player = this;
     sound->path = path;
     sound->pipeline = gst_pipeline_new(nullptr);
-    GstElement* decoder = gst_element_factory_make("uridecodebin", nullptr);
+    // A file of a known format is read and its format declared to the decoder; of any other
+    // the decoder finds it out.
+    const char* knownFormat = formatOf(path);
+    GstElement* file = knownFormat ? gst_element_factory_make("filesrc", nullptr) : nullptr;
+    GstElement* decoder =
+        gst_element_factory_make(knownFormat ? "decodebin" : "uridecodebin", nullptr);
     GstElement* convert = gst_element_factory_make("audioconvert", nullptr);
     GstElement* resample = gst_element_factory_make("audioresample", nullptr);
     GstElement* blocks = gst_element_factory_make("audiobuffersplit", nullptr);
     sound->sink = gst_element_factory_make("appsink", nullptr);
-    if (!decoder || !convert || !resample || !blocks || !sound->sink) {
-        for (GstElement* element : {decoder, convert, resample, blocks, sound->sink})
+    if (!decoder || !convert || !resample || !blocks || !sound->sink || (knownFormat && !file)) {
+        for (GstElement* element : {file, decoder, convert, resample, blocks, sound->sink})
             if (element)
                 gst_object_unref(element);
         sound->sink = nullptr;
         throw PlatformError(QStringLiteral("GStreamer's decoding elements are missing"));
     }
-    gchar* uri = gst_filename_to_uri(QFile::encodeName(path).constData(), nullptr);
     GstCaps* audio = gst_caps_new_empty_simple("audio/x-raw");
-    g_object_set(decoder, "uri", uri, "caps", audio, "expose-all-streams", FALSE, nullptr);
+    g_object_set(decoder, "caps", audio, "expose-all-streams", FALSE, nullptr);
     gst_caps_unref(audio);
-    g_free(uri);
+    if (knownFormat) {
+        g_object_set(file, "location", QFile::encodeName(path).constData(), nullptr);
+        // The decoder's own type finder, which reads from the file itself, takes the format as
+        // given; without it (another decoder version), it finds the format out as before.
+        if (GstElement* finder = gst_bin_get_by_name(GST_BIN(decoder), "typefind")) {
+            GstCaps* format = gst_caps_from_string(knownFormat);
+            g_object_set(finder, "force-caps", format, nullptr);
+            gst_caps_unref(format);
+            gst_object_unref(finder);
+        }
+        gst_bin_add(GST_BIN(sound->pipeline), file);
+    } else {
+        gchar* uri = gst_filename_to_uri(QFile::encodeName(path).constData(), nullptr);
+        g_object_set(decoder, "uri", uri, nullptr);
+        g_free(uri);
+    }
     // Its last block is whatever is left at the end: no sample is dropped or added.
     g_object_set(blocks, "output-buffer-duration", 1, kBlocksPerSecond, "strict-buffer-size", FALSE,
                  "gapless", FALSE, nullptr);
@@ -517,6 +553,8 @@ QCoro::Task<std::optional<microseconds>> GstAudioPlayer::load(QString path) {
     g_signal_connect(decoder, "no-more-pads", G_CALLBACK(reportMissingAudio), convert);
     gst_bin_add_many(GST_BIN(sound->pipeline), decoder, convert, resample, blocks, sound->sink,
                      nullptr);
+    if (knownFormat)
+        gst_element_link(file, decoder);
     gst_element_link_many(convert, resample, blocks, sound->sink, nullptr);
 
     GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(sound->pipeline));

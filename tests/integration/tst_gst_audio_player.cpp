@@ -118,6 +118,12 @@ private slots:
         synth("tone_600ms.wav", 0.6, 0.25, 1);
         synth("tone_22k_mono.mp3", 0.4, 0.5, 1, 22050);
         synth("tone_48k_stereo.wav", 0.45, 0.5, 2, 48000);
+        // Files that an MP3 name or an MP3 body alone would mislead: an MP3 behind a tag, a WAV
+        // named as an MP3.
+        QCOMPARE(QProcess::execute("lame", {"--quiet", "--tt", "Ton", "--id3v2-only",
+                                            file("tone_1s.mp3.wav"), file("tone_tagged.mp3")}),
+                 0);
+        QVERIFY(QFile::copy(file("tone_600ms.wav"), file("wave_named.mp3")));
         // A recording as the microphone recorder writes it: AAC in MP4.
         QCOMPARE(QProcess::execute("gst-launch-1.0",
                                    {"-q", "audiotestsrc", "num-buffers=50", "samplesperbuffer=441",
@@ -202,10 +208,10 @@ private slots:
     void consecutiveSoundsBothPlayFully() {
         GstAudioPlayer player(m_dir.path(), kHeadless);
         Observer seen(player);
-        for (const QString name :
-             {"tone_1s.mp3", "tone_600ms.wav", "recording_500ms.m4a", "tone_300ms.mp3"}) {
+        for (const QString name : {"tone_1s.mp3", "tone_600ms.wav", "recording_500ms.m4a",
+                                   "tone_300ms.mp3", "tone_tagged.mp3", "wave_named.mp3"}) {
             const auto length = awaitTask(player.setFilePath(file(name)));
-            QVERIFY(length);
+            QVERIFY2(length, qPrintable(name));
             seen.positions.clear();
             const milliseconds took = playToEnd(player, seen);
             // Each sound starts at its own beginning and takes its own time, completing just
