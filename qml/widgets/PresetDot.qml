@@ -7,7 +7,7 @@ T.AbstractButton {
     id: dot
 
     required property var preset
-    property real size: 24
+    required property real size
 
     signal tapped()
 

@@ -362,6 +362,18 @@ const char* formatOf(const QString& path) {
     return frame && valid ? "audio/mpeg, mpegversion=(int)1" : nullptr;
 }
 
+// Whether the output's last change, made at since, is younger than kShortestPause; then the next
+// one is looked at again through retry once it is not.
+bool tooSoonAfter(const QElapsedTimer& since, QTimer& retry) {
+    if (!since.isValid())
+        return false;
+    const auto elapsed = std::chrono::milliseconds(since.elapsed());
+    if (elapsed >= kShortestPause)
+        return false;
+    retry.start(kShortestPause - elapsed);
+    return true;
+}
+
 void linkFirstAudioPad(GstElement*, GstPad* pad, gpointer convertPtr) {
     GstPad* target = gst_element_get_static_pad(static_cast<GstElement*>(convertPtr), "sink");
     if (!gst_pad_is_linked(target))
@@ -756,13 +768,9 @@ void GstAudioPlayer::applyOutputState() {
     m_output->clockPosition();
     GstElement* pipeline = m_output->pipeline;
     if (m_running) {
-        if (GST_STATE_TARGET(pipeline) == GST_STATE_PAUSED && m_output->pausedSince.isValid()) {
-            const auto paused = std::chrono::milliseconds(m_output->pausedSince.elapsed());
-            if (paused < kShortestPause) {
-                m_outputStateTimer.start(kShortestPause - paused);
-                return;
-            }
-        }
+        if (GST_STATE_TARGET(pipeline) == GST_STATE_PAUSED &&
+            tooSoonAfter(m_output->pausedSince, m_outputStateTimer))
+            return;
         if (GST_STATE_TARGET(pipeline) != GST_STATE_PLAYING) {
             gst_element_set_state(pipeline, GST_STATE_PLAYING);
             m_output->playingSince.start();
@@ -788,13 +796,8 @@ void GstAudioPlayer::applyOutputState() {
     // and then renders on in PAUSED: the output plays at least as long as it stays paused (told
     // to pause within a millisecond of a resume, the sink rendered its block and the next, 200 ms
     // of audio, in PAUSED).
-    if (m_output->playingSince.isValid()) {
-        const auto playing = std::chrono::milliseconds(m_output->playingSince.elapsed());
-        if (playing < kShortestPause) {
-            m_outputStateTimer.start(kShortestPause - playing);
-            return;
-        }
-    }
+    if (tooSoonAfter(m_output->playingSince, m_outputStateTimer))
+        return;
     // Held at its input after one more buffer (the one an audio sink that was rendering needs
     // to preroll on), it renders little more.
     if (!m_output->hold)
