@@ -62,7 +62,7 @@ ZenPressable {
             anchors.horizontalCenterOffset: button.iconSize * 0.06
             width: button.playIconWidth
             height: button.playIconHeight
-            source: "qrc:/assets/icons/play.svg"
+            source: "qrc:/assets/icons/play.png"
             color: button.zen.accent
         }
     }

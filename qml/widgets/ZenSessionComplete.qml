@@ -58,7 +58,7 @@ Item {
                 anchors.centerIn: parent
                 width: 48
                 height: 48
-                source: "qrc:/assets/icons/done.svg"
+                source: "qrc:/assets/icons/done.png"
                 color: view.zen.onAccent
             }
         }

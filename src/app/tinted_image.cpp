@@ -1,5 +1,7 @@
 #include "tinted_image.h"
 
+#include "platform/app_log.h"
+
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
@@ -16,18 +18,9 @@ void TintedImage::setSource(const QUrl& source) {
         return;
     m_source = source;
     // Only bundled resources are drawn: "qrc:/x" is read as ":/x".
-    const QString path = source.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + source.path()
-                                                                 : source.toLocalFile();
-    m_svg.reset();
-    m_image = QImage();
-    if (path.endsWith(QLatin1String(".svg"))) {
-        m_svg = std::make_unique<QSvgRenderer>(path);
-    } else {
-        // Read as its suffix names it: left to guess, the reader loads every image plugin to ask.
-        QImageReader reader(path, QFileInfo(path).suffix().toLatin1());
-        reader.setAutoDetectImageFormat(false);
-        m_image = reader.read();
-    }
+    m_path = source.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + source.path()
+                                                     : source.toLocalFile();
+    m_picture = QImage();
     emit sourceChanged();
     update();
 }
@@ -40,20 +33,36 @@ void TintedImage::setColor(const QColor& color) {
     update();
 }
 
+const QImage& TintedImage::pictureAt(QSize size) {
+    if (m_picture.size() == size || m_path.isEmpty())
+        return m_picture;
+    // Read as its suffix names it: left to guess, the reader loads every image plugin to ask. The
+    // SVG plugin (and its renderer) loads only when an SVG is first shown.
+    const QByteArray format = QFileInfo(m_path).suffix().toLatin1();
+    QImageReader reader(m_path, format);
+    reader.setAutoDetectImageFormat(false);
+    if (reader.supportsOption(QImageIOHandler::ScaledSize))
+        reader.setScaledSize(size);
+    m_picture = reader.read();
+    if (m_picture.isNull())
+        AppLog::warning(QStringLiteral("TintedImage"),
+                        QStringLiteral("Cannot read %1: %2").arg(m_path, reader.errorString()));
+    else if (m_picture.size() != size)
+        m_picture = m_picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return m_picture;
+}
+
 void TintedImage::paint(QPainter* painter) {
-    if ((m_image.isNull() && !(m_svg && m_svg->isValid())) || width() <= 0 || height() <= 0)
+    if (width() <= 0 || height() <= 0)
         return;
     const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-    QImage tinted(QSize(qCeil(width() * dpr), qCeil(height() * dpr)),
-                  QImage::Format_ARGB32_Premultiplied);
-    tinted.fill(Qt::transparent);
+    const QSize size(qCeil(width() * dpr), qCeil(height() * dpr));
+    const QImage& picture = pictureAt(size);
+    if (picture.isNull())
+        return;
+    QImage tinted = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     {
         QPainter p(&tinted);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        if (m_svg)
-            m_svg->render(&p, QRectF(tinted.rect()));
-        else
-            p.drawImage(tinted.rect(), m_image);
         p.setCompositionMode(QPainter::CompositionMode_SourceIn);
         p.fillRect(tinted.rect(), m_color);
     }

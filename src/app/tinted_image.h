@@ -3,14 +3,13 @@
 #include <QColor>
 #include <QImage>
 #include <QQuickPaintedItem>
-#include <QSvgRenderer>
 #include <QUrl>
 
 #include <QtQml/qqmlregistration.h>
-#include <memory>
 
 // A single-colour pictogram: the picture's alpha drawn in one colour, scaled to the item. An SVG
-// is drawn at the item's own size, so it stays sharp at any size and scale.
+// is rendered at the item's own size in device pixels, so it stays sharp at any size and scale;
+// a bitmap is scaled down to it with averaging.
 class TintedImage : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -31,8 +30,11 @@ signals:
     void colorChanged();
 
 private:
+    // The picture at size, read once per size; null when it cannot be read.
+    const QImage& pictureAt(QSize size);
+
     QUrl m_source;
+    QString m_path;
     QColor m_color{Qt::black};
-    QImage m_image;
-    std::unique_ptr<QSvgRenderer> m_svg;
+    QImage m_picture;
 };
