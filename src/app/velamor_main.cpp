@@ -20,6 +20,8 @@
 
 #include <utility>
 
+#include <malloc.h>
+
 namespace {
 
 QStringList& filesBeforeStart() {
@@ -37,6 +39,11 @@ void openFiles(const QStringList& paths) {
 }
 
 QCoro::Task<> velamorMain(QQmlApplicationEngine& engine) {
+    // By default each thread that allocates gets a malloc arena of its own (up to eight a core),
+    // which keeps its high-water mark for good. The loader, the workers and the streaming
+    // threads, which allocate little and seldom (audio in blocks of a tenth of a second), share
+    // two arenas instead.
+    mallopt(M_ARENA_MAX, 2);
     // The Material style asks for the default font while the loader thread registers it, and the
     // font database then reads fontconfig's configuration and scans the fonts: a fifth of the
     // loader's work before the first frame. Started here, it is done by the time the style asks.
