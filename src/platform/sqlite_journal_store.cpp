@@ -7,40 +7,38 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStandardPaths>
 
 #include <array>
-#include <atomic>
+#include <vector>
+
+#include <sqlite3.h>
 
 using namespace std::chrono;
 
 namespace {
 
 const QString logSource = QStringLiteral("SqliteJournalStore");
-const QString driver = QStringLiteral("QSQLITE");
 
 // Migration i brings the schema from version i to version i + 1.
-const std::array<QStringList, SqliteJournalStore::schemaVersion> migrations{
-    QStringList{QStringLiteral("CREATE TABLE sessions ("
-                               "id TEXT PRIMARY KEY, "
-                               "started_at INTEGER NOT NULL, "
-                               "ended_at INTEGER NOT NULL, "
-                               "title TEXT NOT NULL, "
-                               "is_male INTEGER NOT NULL, "
-                               "cycle_seconds INTEGER NOT NULL, "
-                               "repetitions_asked INTEGER NOT NULL, "
-                               "repetitions_completed INTEGER NOT NULL, "
-                               "silent INTEGER NOT NULL, "
-                               "bell INTEGER NOT NULL, "
-                               "thanksgiving INTEGER NOT NULL, "
-                               "paused_ms INTEGER NOT NULL, "
-                               "end_kind TEXT NOT NULL)")},
+const std::array<std::vector<const char*>, SqliteJournalStore::schemaVersion> migrations{{
+    {"CREATE TABLE sessions ("
+     "id TEXT PRIMARY KEY, "
+     "started_at INTEGER NOT NULL, "
+     "ended_at INTEGER NOT NULL, "
+     "title TEXT NOT NULL, "
+     "is_male INTEGER NOT NULL, "
+     "cycle_seconds INTEGER NOT NULL, "
+     "repetitions_asked INTEGER NOT NULL, "
+     "repetitions_completed INTEGER NOT NULL, "
+     "silent INTEGER NOT NULL, "
+     "bell INTEGER NOT NULL, "
+     "thanksgiving INTEGER NOT NULL, "
+     "paused_ms INTEGER NOT NULL, "
+     "end_kind TEXT NOT NULL)"},
     // The journal is listed newest first.
-    QStringList{QStringLiteral("CREATE INDEX sessions_by_start ON sessions (started_at)")},
-};
+    {"CREATE INDEX sessions_by_start ON sessions (started_at)"},
+}};
 
 const std::array<std::pair<JournalEndKind, const char*>, 5> endKindNames{{
     {JournalEndKind::Open, "open"},
@@ -65,33 +63,72 @@ JournalEndKind endKindFromName(const QString& text) {
     return JournalEndKind::Interrupted;
 }
 
-QString queryError(const QSqlQuery& query) {
-    return query.lastError().text();
+QString messageOf(sqlite3* db) {
+    return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
-// Runs one statement; throws PlatformError with the database's message.
-QSqlQuery exec(const QSqlDatabase& db, const QString& sql) {
-    QSqlQuery query(db);
-    if (!query.exec(sql))
-        throw PlatformError(sql.section(QLatin1Char(' '), 0, 1) + QStringLiteral(": ") +
-                            queryError(query));
-    return query;
+// The statement's first two words, which name what failed ("CREATE TABLE", "PRAGMA user_version").
+QString headOf(const char* sql) {
+    return QString::fromUtf8(sql).section(QLatin1Char(' '), 0, 1);
+}
+
+struct Finalize {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, Finalize>;
+
+// Throws PlatformError with the database's message.
+Statement prepare(sqlite3* db, const QByteArray& sql) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_finalize(statement);
+        throw PlatformError(headOf(sql.constData()) + QStringLiteral(": ") + messageOf(db));
+    }
+    return Statement(statement);
+}
+
+// True while the statement has a row, false once it is done; throws when it fails.
+bool step(sqlite3* db, sqlite3_stmt* statement) {
+    switch (sqlite3_step(statement)) {
+    case SQLITE_ROW:
+        return true;
+    case SQLITE_DONE:
+        return false;
+    default:
+        throw PlatformError(headOf(sqlite3_sql(statement)) + QStringLiteral(": ") + messageOf(db));
+    }
+}
+
+QString textAt(sqlite3_stmt* statement, int column) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+                             sqlite3_column_bytes(statement, column));
+}
+
+// Runs one statement to its end; its first row's first column, as text, when it has one.
+std::optional<QString> exec(sqlite3* db, const QByteArray& sql) {
+    const Statement statement = prepare(db, sql);
+    std::optional<QString> first;
+    if (step(db, statement.get())) {
+        first = textAt(statement.get(), 0);
+        while (step(db, statement.get())) {
+        }
+    }
+    return first;
 }
 
 // Runs the work in one transaction: all of it is written, or nothing.
-template <class Work> void inTransaction(QSqlDatabase db, Work work) {
-    if (!db.transaction())
-        throw PlatformError(QStringLiteral("Cannot begin a transaction: ") + db.lastError().text());
+template <class Work> void inTransaction(sqlite3* db, Work work) {
+    if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw PlatformError(QStringLiteral("Cannot begin a transaction: ") + messageOf(db));
     try {
         work();
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw PlatformError(QStringLiteral("Cannot commit: ") + messageOf(db));
     } catch (...) {
-        db.rollback();
+        // A failed COMMIT leaves the transaction open.
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
-    }
-    if (!db.commit()) {
-        const QString error = db.lastError().text();
-        db.rollback();
-        throw PlatformError(QStringLiteral("Cannot commit: ") + error);
     }
 }
 
@@ -99,14 +136,6 @@ template <class Work> void inTransaction(QSqlDatabase db, Work work) {
 
 SqliteJournalStore::SqliteJournalStore(QString filePath)
     : m_filePath(std::move(filePath)) {
-    static std::atomic<int> connections{0};
-    m_connectionName = QStringLiteral("journal-%1").arg(++connections);
-    if (!QSqlDatabase::isDriverAvailable(driver)) {
-        // Nothing is wrong with the file: it stays where it is for a program that can read it.
-        m_unavailable = QStringLiteral("The SQLite driver of Qt is not installed");
-        AppLog::warning(logSource, *m_unavailable);
-        return;
-    }
     if (const std::optional<QString> problem = openDatabase()) {
         setAside(*problem);
         m_unavailable = openDatabase();
@@ -115,8 +144,10 @@ SqliteJournalStore::SqliteJournalStore(QString filePath)
     }
 }
 
-SqliteJournalStore::~SqliteJournalStore() {
-    closeDatabase();
+SqliteJournalStore::~SqliteJournalStore() = default;
+
+void SqliteJournalStore::Close::operator()(sqlite3* db) const {
+    sqlite3_close(db);
 }
 
 std::shared_ptr<SqliteJournalStore> SqliteJournalStore::open() {
@@ -128,27 +159,30 @@ std::optional<QString> SqliteJournalStore::openDatabase() {
     const QString dir = QFileInfo(m_filePath).absolutePath();
     if (!QDir().mkpath(dir))
         return QStringLiteral("Cannot create the directory %1").arg(dir);
-    QSqlDatabase db = QSqlDatabase::addDatabase(driver, m_connectionName);
-    db.setDatabaseName(m_filePath);
-    if (!db.open())
-        return db.lastError().text();
+    sqlite3* opened = nullptr;
+    const int status = sqlite3_open_v2(QFile::encodeName(m_filePath).constData(), &opened,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    std::unique_ptr<sqlite3, Close> db(opened);
+    if (status != SQLITE_OK)
+        return opened ? messageOf(opened) : QString::fromUtf8(sqlite3_errstr(status));
+    // Another process writing the file (a second instance closing its session) is waited for.
+    sqlite3_busy_timeout(db.get(), 5000);
     try {
         // SQLite reads the file only now: a file that is no database fails here.
-        if (!exec(db, QStringLiteral("PRAGMA journal_mode=WAL")).next())
+        if (!exec(db.get(), "PRAGMA journal_mode=WAL"))
             return QStringLiteral("no journal mode reported");
-        exec(db, QStringLiteral("PRAGMA synchronous=NORMAL"));
-        QSqlQuery check = exec(db, QStringLiteral("PRAGMA quick_check"));
-        if (!check.next() || check.value(0).toString() != QLatin1String("ok"))
-            return QStringLiteral("damaged: ") + check.value(0).toString();
-        QSqlQuery versionQuery = exec(db, QStringLiteral("PRAGMA user_version"));
-        const int version = versionQuery.next() ? versionQuery.value(0).toInt() : 0;
+        exec(db.get(), "PRAGMA synchronous=NORMAL");
+        const QString check = exec(db.get(), "PRAGMA quick_check").value_or(QString());
+        if (check != QLatin1String("ok"))
+            return QStringLiteral("damaged: ") + check;
+        const int version = exec(db.get(), "PRAGMA user_version").value_or(QString()).toInt();
         if (version > schemaVersion)
             return QStringLiteral("written by a newer version (schema %1)").arg(version);
         for (int from = version; from < schemaVersion; ++from) {
-            inTransaction(db, [&] {
-                for (const QString& statement : migrations[from])
-                    exec(db, statement);
-                exec(db, QStringLiteral("PRAGMA user_version=%1").arg(from + 1));
+            inTransaction(db.get(), [&] {
+                for (const char* statement : migrations[from])
+                    exec(db.get(), statement);
+                exec(db.get(), "PRAGMA user_version=" + QByteArray::number(from + 1));
             });
             AppLog::info(logSource,
                          QStringLiteral("Journal schema brought to version %1").arg(from + 1));
@@ -156,20 +190,14 @@ std::optional<QString> SqliteJournalStore::openDatabase() {
     } catch (const PlatformError& error) {
         return QString::fromUtf8(error.what());
     }
+    m_db = std::move(db);
     return std::nullopt;
-}
-
-void SqliteJournalStore::closeDatabase() {
-    if (!QSqlDatabase::contains(m_connectionName))
-        return;
-    QSqlDatabase::database(m_connectionName, false).close();
-    QSqlDatabase::removeDatabase(m_connectionName);
 }
 
 // The unusable file and its WAL companions are renamed rather than overwritten, so whatever
 // they hold can still be recovered by hand.
 void SqliteJournalStore::setAside(const QString& problem) {
-    closeDatabase();
+    m_db.reset();
     const QString aside = freeNameBeside(m_filePath, QStringLiteral(".corrupt-"));
     const QString error = QStringLiteral("%1: %2").arg(m_filePath, problem);
     if (!QFile::rename(m_filePath, aside)) {
@@ -187,68 +215,77 @@ void SqliteJournalStore::setAside(const QString& problem) {
                   error);
 }
 
-void SqliteJournalStore::requireOpen() const {
+sqlite3* SqliteJournalStore::database() const {
     if (m_unavailable)
         throw PlatformError(QStringLiteral("The journal is not available: ") + *m_unavailable);
+    return m_db.get();
 }
 
 QCoro::Task<QList<JournalEntry>> SqliteJournalStore::entries() {
-    requireOpen();
-    QSqlQuery query =
-        exec(QSqlDatabase::database(m_connectionName, false),
-             QStringLiteral("SELECT id, started_at, ended_at, title, is_male, cycle_seconds, "
-                            "repetitions_asked, repetitions_completed, silent, bell, "
-                            "thanksgiving, paused_ms, end_kind FROM sessions "
-                            "ORDER BY started_at DESC, rowid DESC"));
+    sqlite3* db = database();
+    const Statement query =
+        prepare(db, "SELECT id, started_at, ended_at, title, is_male, cycle_seconds, "
+                    "repetitions_asked, repetitions_completed, silent, bell, "
+                    "thanksgiving, paused_ms, end_kind FROM sessions "
+                    "ORDER BY started_at DESC, rowid DESC");
+    sqlite3_stmt* row = query.get();
+    const auto integer = [row](int column) { return sqlite3_column_int64(row, column); };
     QList<JournalEntry> result;
-    while (query.next()) {
+    while (step(db, row)) {
         result.append(JournalEntry({
-            .id = query.value(0).toString(),
-            .startedAt = QDateTime::fromMSecsSinceEpoch(query.value(1).toLongLong(), Qt::UTC),
-            .endedAt = QDateTime::fromMSecsSinceEpoch(query.value(2).toLongLong(), Qt::UTC),
-            .title = query.value(3).toString(),
-            .isMale = query.value(4).toBool(),
-            .cycleDuration = seconds(query.value(5).toLongLong()),
-            .repetitionsAsked = query.value(6).toInt(),
-            .repetitionsCompleted = query.value(7).toInt(),
-            .silent = query.value(8).toBool(),
-            .bell = query.value(9).toBool(),
-            .thanksgiving = query.value(10).toBool(),
-            .paused = milliseconds(query.value(11).toLongLong()),
-            .endKind = endKindFromName(query.value(12).toString()),
+            .id = textAt(row, 0),
+            .startedAt = QDateTime::fromMSecsSinceEpoch(integer(1), Qt::UTC),
+            .endedAt = QDateTime::fromMSecsSinceEpoch(integer(2), Qt::UTC),
+            .title = textAt(row, 3),
+            .isMale = integer(4) != 0,
+            .cycleDuration = seconds(integer(5)),
+            .repetitionsAsked = int(integer(6)),
+            .repetitionsCompleted = int(integer(7)),
+            .silent = integer(8) != 0,
+            .bell = integer(9) != 0,
+            .thanksgiving = integer(10) != 0,
+            .paused = milliseconds(integer(11)),
+            .endKind = endKindFromName(textAt(row, 12)),
         }));
     }
     co_return result;
 }
 
 QCoro::Task<> SqliteJournalStore::save(JournalEntry entry) {
-    requireOpen();
-    const QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    sqlite3* db = database();
     const JournalEntry::Fields& f = entry.fields();
     inTransaction(db, [&] {
-        QSqlQuery query(db);
-        query.prepare(QStringLiteral(
+        const Statement insert = prepare(
+            db,
             "INSERT OR REPLACE INTO sessions (id, started_at, ended_at, title, is_male, "
-            "cycle_seconds, repetitions_asked, repetitions_completed, silent, bell, thanksgiving, "
-            "paused_ms, end_kind) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        for (const QVariant& value :
-             {QVariant(f.id), QVariant(f.startedAt.toMSecsSinceEpoch()),
-              QVariant(f.endedAt.toMSecsSinceEpoch()), QVariant(f.title), QVariant(f.isMale),
-              QVariant(qint64(f.cycleDuration.count())), QVariant(f.repetitionsAsked),
-              QVariant(f.repetitionsCompleted), QVariant(f.silent), QVariant(f.bell),
-              QVariant(f.thanksgiving), QVariant(qint64(f.paused.count())),
-              QVariant(endKindName(f.endKind))})
-            query.addBindValue(value);
-        if (!query.exec())
-            throw PlatformError(QStringLiteral("Cannot save a journal entry: ") +
-                                queryError(query));
+            "cycle_seconds, repetitions_asked, repetitions_completed, silent, bell, "
+            "thanksgiving, paused_ms, end_kind) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        sqlite3_stmt* row = insert.get();
+        const auto text = [row](int column, const QString& value) {
+            const QByteArray utf8 = value.toUtf8();
+            sqlite3_bind_text(row, column, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        };
+        text(1, f.id);
+        sqlite3_bind_int64(row, 2, f.startedAt.toMSecsSinceEpoch());
+        sqlite3_bind_int64(row, 3, f.endedAt.toMSecsSinceEpoch());
+        text(4, f.title);
+        sqlite3_bind_int(row, 5, f.isMale);
+        sqlite3_bind_int64(row, 6, f.cycleDuration.count());
+        sqlite3_bind_int(row, 7, f.repetitionsAsked);
+        sqlite3_bind_int(row, 8, f.repetitionsCompleted);
+        sqlite3_bind_int(row, 9, f.silent);
+        sqlite3_bind_int(row, 10, f.bell);
+        sqlite3_bind_int(row, 11, f.thanksgiving);
+        sqlite3_bind_int64(row, 12, f.paused.count());
+        text(13, endKindName(f.endKind));
+        if (sqlite3_step(row) != SQLITE_DONE)
+            throw PlatformError(QStringLiteral("Cannot save a journal entry: ") + messageOf(db));
     });
     co_return;
 }
 
 QCoro::Task<> SqliteJournalStore::clear() {
-    requireOpen();
-    const QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-    inTransaction(db, [&] { exec(db, QStringLiteral("DELETE FROM sessions")); });
+    sqlite3* db = database();
+    inTransaction(db, [&] { exec(db, "DELETE FROM sessions"); });
     co_return;
 }

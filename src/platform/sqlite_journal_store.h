@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+struct sqlite3;
+
 // The journal in an SQLite database file, in WAL mode, its schema versioned by
 // PRAGMA user_version and brought up to date when opened. Each write is one transaction.
 //
@@ -35,12 +37,15 @@ public:
 private:
     // Nullopt when the database is ready, else what is wrong with it.
     std::optional<QString> openDatabase();
-    void closeDatabase();
     void setAside(const QString& problem);
-    // Throws PlatformError when the database could not be opened at all.
-    void requireOpen() const;
+    // The open database; throws PlatformError when it could not be opened at all.
+    sqlite3* database() const;
+
+    struct Close {
+        void operator()(sqlite3* db) const;
+    };
 
     QString m_filePath;
-    QString m_connectionName;
+    std::unique_ptr<sqlite3, Close> m_db;
     std::optional<QString> m_unavailable;
 };

@@ -11,14 +11,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <iostream>
 
 #include <signal.h>
+#include <sqlite3.h>
 
 using namespace std::chrono;
 
@@ -44,23 +43,23 @@ bool writeAll(const QString& path, const QByteArray& bytes) {
 }
 
 // Runs statements on the file through a connection of the test's own, closed afterwards; the
-// first value of the last statement's first row comes back.
-QVariant rawSql(const QString& path, const QStringList& statements) {
-    QVariant result;
-    {
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
-        db.setDatabaseName(path);
-        if (db.open()) {
-            for (const QString& statement : statements) {
-                QSqlQuery query(db);
-                query.exec(statement);
-                result = query.next() ? query.value(0) : QVariant();
-            }
+// first value of the last statement's first row comes back, as text.
+QString rawSql(const QString& path, const QStringList& statements) {
+    QString result;
+    sqlite3* db = nullptr;
+    if (sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK) {
+        for (const QString& statement : statements) {
+            sqlite3_stmt* query = nullptr;
+            result.clear();
+            if (sqlite3_prepare_v2(db, statement.toUtf8().constData(), -1, &query, nullptr) ==
+                    SQLITE_OK &&
+                sqlite3_step(query) == SQLITE_ROW)
+                result =
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(query, 0)));
+            sqlite3_finalize(query);
         }
-        db.close();
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    sqlite3_close(db);
     return result;
 }
 
@@ -130,7 +129,7 @@ private slots:
             const QList<JournalEntry> read = awaitTask(store.entries());
             QCOMPARE(read.size(), 1);
             QCOMPARE(read.first().fields(), saved.fields());
-            QCOMPARE(rawSql(m_path, {QStringLiteral("PRAGMA journal_mode")}).toString(),
+            QCOMPARE(rawSql(m_path, {QStringLiteral("PRAGMA journal_mode")}),
                      QStringLiteral("wal"));
         }
         QCOMPARE(rawSql(m_path, {QStringLiteral("PRAGMA user_version")}).toInt(),
