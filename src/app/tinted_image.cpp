@@ -41,7 +41,7 @@ const QImage& TintedImage::pictureAt(QSize size) {
     const QByteArray format = QFileInfo(m_path).suffix().toLatin1();
     QImageReader reader(m_path, format);
     reader.setAutoDetectImageFormat(false);
-    if (reader.supportsOption(QImageIOHandler::ScaledSize))
+    if (format == "svg")
         reader.setScaledSize(size);
     m_picture = reader.read();
     if (m_picture.isNull())
