@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Templates as T
-import QtQuick.Layouts
 import Velamor
 
 // A card of labelled on/off rows. It holds no state: a row shows a new value only after the
@@ -84,12 +83,21 @@ Rectangle {
                         }
                     }
 
-                    contentItem: RowLayout {
-                        spacing: 12
+                    // The label takes the width the switch leaves; both are centred on a whole
+                    // pixel of the row's height.
+                    contentItem: Item {
+                        id: line
+                        readonly property real labelHeight: Math.ceil(label.implicitHeight)
+                        readonly property real lineHeight: Math.max(height, implicitHeight)
+                        implicitWidth: Math.ceil(label.implicitWidth) + 12 + toggle.width
+                        implicitHeight: Math.max(labelHeight, toggle.height)
                         Accessible.ignored: true
 
                         Text {
-                            Layout.fillWidth: true
+                            id: label
+                            width: Math.max(0, line.width - 12 - toggle.width)
+                            height: line.labelHeight
+                            y: Math.round((line.lineHeight - height) / 2)
                             text: entry.modelData.label
                             color: row.zen.textSecondary
                             font.pixelSize: 16 * VelamorApp.textScale
@@ -99,7 +107,12 @@ Rectangle {
                             Accessible.ignored: true
                         }
                         ZenSwitch {
+                            id: toggle
                             objectName: "toggleSwitch"
+                            width: Math.ceil(implicitWidth)
+                            height: Math.ceil(implicitHeight)
+                            x: Math.max(0, line.width - width)
+                            y: Math.round((line.lineHeight - height) / 2)
                             checked: entry.modelData.value
                             focusPolicy: Qt.NoFocus
                             Accessible.ignored: true

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Velamor
 
 // A tile with one large value over a small caption; it only reports the tap.
@@ -21,14 +20,18 @@ ZenPressable {
         Behavior on color { enabled: !VelamorApp.reduceMotion; ColorAnimation { duration: 100 } }
     }
 
-    contentItem: ColumnLayout {
-        spacing: 0
+    // The caption at the bottom, centred on a whole pixel; the value takes whatever height the
+    // caption leaves. A caption wider than the tile widens the column it is centred in, as a
+    // column layout did.
+    contentItem: Item {
+        id: column
+        readonly property real columnWidth: Math.max(width, caption.width)
+        readonly property real columnHeight: Math.max(height, caption.height)
         Accessible.ignored: true
 
-        // The value takes whatever height the caption leaves.
         Item {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
+            width: column.columnWidth
+            height: column.columnHeight - caption.height
             Text {
                 objectName: "valueText"
                 anchors.centerIn: parent
@@ -44,8 +47,12 @@ ZenPressable {
             }
         }
         Text {
+            id: caption
             objectName: "valueCaption"
-            Layout.alignment: Qt.AlignHCenter
+            width: Math.ceil(implicitWidth)
+            height: Math.ceil(implicitHeight)
+            x: Math.round((column.columnWidth - width) / 2)
+            y: column.columnHeight - height
             text: tile.label
             color: tile.zen.textSecondary
             font.pixelSize: 14 * VelamorApp.textScale
