@@ -27,20 +27,19 @@ HomeLayout {
         onTapped: idle.durationTapped()
     }
 
-    // Two tiles of one width, whole pixels apart.
+    // Two tiles of one width, whole pixels apart, as high as the taller one.
     Item {
         id: selectors
         x: idle.zen.spacingLg
         y: timeDisplay.y + timeDisplay.height + idle.metrics.gapUnderTimeDisplay
         width: Math.max(0, idle.width - 2 * idle.zen.spacingLg)
-        height: Math.ceil(Math.max(repetitionsSelector.implicitHeight, formulaSelector.implicitHeight))
+        height: Math.max(repetitionsSelector.implicitHeight, formulaSelector.implicitHeight)
         readonly property real split: (width - idle.zen.spacingMd) / 2
 
         ZenValueSelector {
             id: repetitionsSelector
             objectName: "repetitionsSelector"
             width: Math.max(0, Math.round(selectors.split))
-            height: selectors.height
             value: SessionFormatting.repetitionsValue(idle.config.repetitions)
             label: "REPETĂRI"
             onTapped: idle.repetitionsTapped()
@@ -50,7 +49,6 @@ HomeLayout {
             objectName: "formulaSelector"
             x: Math.round(selectors.split + idle.zen.spacingMd)
             width: Math.max(0, selectors.width - x)
-            height: selectors.height
             value: HomeViewModel.formulaDisplayValue
             label: "FORMULĂ SPECIALĂ"
             valueColor: HomeViewModel.formulaChosen ? idle.zen.accent : idle.zen.textSecondary
@@ -63,7 +61,6 @@ HomeLayout {
         objectName: "totalDuration"
         y: selectors.y + selectors.height + idle.zen.spacingSm
         width: idle.width
-        height: Math.ceil(implicitHeight)
         horizontalAlignment: Text.AlignHCenter
         text: HomeViewModel.totalDurationText
         color: VelamorApp.theme.text.bodySmall.color

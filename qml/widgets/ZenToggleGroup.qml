@@ -84,20 +84,17 @@ Rectangle {
                     }
 
                     // The label takes the width the switch leaves; both are centred on a whole
-                    // pixel of the row's height.
+                    // pixel of the row's height. Their heights are whole pixels already.
                     contentItem: Item {
                         id: line
-                        readonly property real labelHeight: Math.ceil(label.implicitHeight)
-                        readonly property real lineHeight: Math.max(height, implicitHeight)
                         implicitWidth: Math.ceil(label.implicitWidth) + 12 + toggle.width
-                        implicitHeight: Math.max(labelHeight, toggle.height)
+                        implicitHeight: Math.max(label.height, toggle.height)
                         Accessible.ignored: true
 
                         Text {
                             id: label
                             width: Math.max(0, line.width - 12 - toggle.width)
-                            height: line.labelHeight
-                            y: Math.round((line.lineHeight - height) / 2)
+                            y: Math.round((line.height - height) / 2)
                             text: entry.modelData.label
                             color: row.zen.textSecondary
                             font.pixelSize: 16 * VelamorApp.textScale
@@ -109,10 +106,8 @@ Rectangle {
                         ZenSwitch {
                             id: toggle
                             objectName: "toggleSwitch"
-                            width: Math.ceil(implicitWidth)
-                            height: Math.ceil(implicitHeight)
                             x: Math.max(0, line.width - width)
-                            y: Math.round((line.lineHeight - height) / 2)
+                            y: Math.round((line.height - height) / 2)
                             checked: entry.modelData.value
                             focusPolicy: Qt.NoFocus
                             Accessible.ignored: true

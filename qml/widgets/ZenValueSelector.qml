@@ -22,7 +22,7 @@ ZenPressable {
 
     // The caption at the bottom, centred on a whole pixel; the value takes whatever height the
     // caption leaves. A caption wider than the tile widens the column it is centred in, as a
-    // column layout did.
+    // column layout did. A text's height is a whole number of pixels already.
     contentItem: Item {
         id: column
         readonly property real columnWidth: Math.max(width, caption.width)
@@ -50,7 +50,6 @@ ZenPressable {
             id: caption
             objectName: "valueCaption"
             width: Math.ceil(implicitWidth)
-            height: Math.ceil(implicitHeight)
             x: Math.round((column.columnWidth - width) / 2)
             y: column.columnHeight - height
             text: tile.label
