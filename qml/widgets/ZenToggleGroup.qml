@@ -84,17 +84,18 @@ Rectangle {
                     }
 
                     // The label takes the width the switch leaves; both are centred on a whole
-                    // pixel of the row's height. Their heights are whole pixels already.
+                    // pixel of the row's height. Their heights are whole pixels already. No ids
+                    // inside, so that the content item stays deferred.
                     contentItem: Item {
-                        id: line
+                        readonly property Item label: children[0]
+                        readonly property Item toggle: children[1]
                         implicitWidth: Math.ceil(label.implicitWidth) + 12 + toggle.width
                         implicitHeight: Math.max(label.height, toggle.height)
                         Accessible.ignored: true
 
                         Text {
-                            id: label
-                            width: Math.max(0, line.width - 12 - toggle.width)
-                            y: Math.round((line.height - height) / 2)
+                            width: Math.max(0, parent.width - 12 - parent.toggle.width)
+                            y: Math.round((parent.height - height) / 2)
                             text: entry.modelData.label
                             color: row.zen.textSecondary
                             font.pixelSize: 16 * VelamorApp.textScale
@@ -104,10 +105,9 @@ Rectangle {
                             Accessible.ignored: true
                         }
                         ZenSwitch {
-                            id: toggle
                             objectName: "toggleSwitch"
-                            x: Math.max(0, line.width - width)
-                            y: Math.round((line.height - height) / 2)
+                            x: Math.max(0, parent.width - width)
+                            y: Math.round((parent.height - height) / 2)
                             checked: entry.modelData.value
                             focusPolicy: Qt.NoFocus
                             Accessible.ignored: true

@@ -23,15 +23,16 @@ ZenPressable {
     // The caption at the bottom, centred on a whole pixel; the value takes whatever height the
     // caption leaves. A caption wider than the tile widens the column it is centred in, as a
     // column layout did. A text's height is a whole number of pixels already.
+    // No ids inside, so that the content item stays deferred.
     contentItem: Item {
-        id: column
+        readonly property Item caption: children[1]
         readonly property real columnWidth: Math.max(width, caption.width)
         readonly property real columnHeight: Math.max(height, caption.height)
         Accessible.ignored: true
 
         Item {
-            width: column.columnWidth
-            height: column.columnHeight - caption.height
+            width: parent.columnWidth
+            height: parent.columnHeight - parent.caption.height
             Text {
                 objectName: "valueText"
                 anchors.centerIn: parent
@@ -47,11 +48,10 @@ ZenPressable {
             }
         }
         Text {
-            id: caption
             objectName: "valueCaption"
             width: Math.ceil(implicitWidth)
-            x: Math.round((column.columnWidth - width) / 2)
-            y: column.columnHeight - height
+            x: Math.round((parent.columnWidth - width) / 2)
+            y: parent.columnHeight - height
             text: tile.label
             color: tile.zen.textSecondary
             font.pixelSize: 14 * VelamorApp.textScale
