@@ -83,19 +83,21 @@ Rectangle {
                         }
                     }
 
+                    contentItem: line
+
                     // The label takes the width the switch leaves; both are centred on a whole
-                    // pixel of the row's height. Their heights are whole pixels already. No ids
-                    // inside, so that the content item stays deferred.
-                    contentItem: Item {
-                        readonly property Item label: children[0]
-                        readonly property Item toggle: children[1]
+                    // pixel of the row's height. Their heights are whole pixels already. Declared
+                    // apart from contentItem, as its items have ids.
+                    Item {
+                        id: line
                         implicitWidth: Math.ceil(label.implicitWidth) + 12 + toggle.width
                         implicitHeight: Math.max(label.height, toggle.height)
                         Accessible.ignored: true
 
                         Text {
-                            width: Math.max(0, parent.width - 12 - parent.toggle.width)
-                            y: Math.round((parent.height - height) / 2)
+                            id: label
+                            width: Math.max(0, line.width - 12 - toggle.width)
+                            y: Math.round((line.height - height) / 2)
                             text: entry.modelData.label
                             color: row.zen.textSecondary
                             font.pixelSize: 16 * VelamorApp.textScale
@@ -105,9 +107,10 @@ Rectangle {
                             Accessible.ignored: true
                         }
                         ZenSwitch {
+                            id: toggle
                             objectName: "toggleSwitch"
-                            x: Math.max(0, parent.width - width)
-                            y: Math.round((parent.height - height) / 2)
+                            x: Math.max(0, line.width - width)
+                            y: Math.round((line.height - height) / 2)
                             checked: entry.modelData.value
                             focusPolicy: Qt.NoFocus
                             Accessible.ignored: true
