@@ -96,7 +96,9 @@ Rectangle {
 
                         Text {
                             id: label
-                            width: Math.max(0, line.width - 12 - toggle.width)
+                            anchors.left: parent.left
+                            anchors.right: toggle.left
+                            anchors.rightMargin: 12
                             y: Math.round((line.height - height) / 2)
                             text: entry.modelData.label
                             color: row.zen.textSecondary
@@ -109,8 +111,10 @@ Rectangle {
                         ZenSwitch {
                             id: toggle
                             objectName: "toggleSwitch"
-                            x: Math.max(0, line.width - width)
-                            y: Math.round((line.height - height) / 2)
+                            // Its height is even, so the centring anchor places it on the pixel
+                            // that the label's rounding would.
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
                             checked: entry.modelData.value
                             focusPolicy: Qt.NoFocus
                             Accessible.ignored: true
