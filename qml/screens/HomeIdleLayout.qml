@@ -1,9 +1,9 @@
 import QtQuick
-import QtQuick.Layouts
 import Velamor
 
 // The home screen before a session: the cycle length, the repetitions, the formula, the
 // toggles and the play button. A tap on a setting is only reported; the screen opens its picker.
+// From the top down, each item under the one before; the toggles take the height left over.
 HomeLayout {
     id: idle
 
@@ -17,31 +17,38 @@ HomeLayout {
     gapUnderTitle: metrics.tight ? zen.spacingMd : metrics.compact ? zen.spacingLg : zen.spacingXxl
 
     ZenTimeDisplay {
+        id: timeDisplay
         objectName: "timeDisplay"
         focus: true
-        Layout.alignment: Qt.AlignHCenter
+        width: Math.min(Math.ceil(implicitWidth), idle.width)
+        height: Math.ceil(implicitHeight)
+        x: Math.round((idle.width - width) / 2)
+        y: idle.contentTop
         onTapped: idle.durationTapped()
     }
 
-    RowLayout {
-        Layout.fillWidth: true
-        Layout.topMargin: idle.metrics.gapUnderTimeDisplay
-        Layout.leftMargin: idle.zen.spacingLg
-        Layout.rightMargin: idle.zen.spacingLg
-        spacing: idle.zen.spacingMd
+    // Two tiles of one width, whole pixels apart, as high as the taller one.
+    Item {
+        id: selectors
+        x: idle.zen.spacingLg
+        y: timeDisplay.y + timeDisplay.height + idle.metrics.gapUnderTimeDisplay
+        width: Math.max(0, idle.width - 2 * idle.zen.spacingLg)
+        height: Math.max(repetitionsSelector.implicitHeight, formulaSelector.implicitHeight)
+        readonly property real split: (width - idle.zen.spacingMd) / 2
 
         ZenValueSelector {
+            id: repetitionsSelector
             objectName: "repetitionsSelector"
-            Layout.fillWidth: true
-            Layout.preferredWidth: 1
+            width: Math.max(0, Math.round(selectors.split))
             value: SessionFormatting.repetitionsValue(idle.config.repetitions)
             label: "REPETĂRI"
             onTapped: idle.repetitionsTapped()
         }
         ZenValueSelector {
+            id: formulaSelector
             objectName: "formulaSelector"
-            Layout.fillWidth: true
-            Layout.preferredWidth: 1
+            x: Math.round(selectors.split + idle.zen.spacingMd)
+            width: Math.max(0, selectors.width - x)
             value: HomeViewModel.formulaDisplayValue
             label: "FORMULĂ SPECIALĂ"
             valueColor: HomeViewModel.formulaChosen ? idle.zen.accent : idle.zen.textSecondary
@@ -50,19 +57,23 @@ HomeLayout {
     }
 
     ZenLabel {
+        id: totalDuration
         objectName: "totalDuration"
-        Layout.fillWidth: true
-        Layout.topMargin: idle.zen.spacingSm
+        y: selectors.y + selectors.height + idle.zen.spacingSm
+        width: idle.width
         horizontalAlignment: Text.AlignHCenter
         text: HomeViewModel.totalDurationText
         color: VelamorApp.theme.text.bodySmall.color
         font.pixelSize: VelamorApp.theme.text.bodySmall.pixelSize * VelamorApp.textScale
     }
 
+    // What the play button leaves, never less than the toggles need.
     Item {
-        Layout.fillWidth: true
-        Layout.fillHeight: true
-        Layout.minimumHeight: toggles.implicitHeight + (idle.metrics.tight ? 0 : 2 * idle.zen.spacingMd)
+        id: toggleArea
+        y: totalDuration.y + totalDuration.height
+        width: idle.width
+        height: Math.max(toggles.implicitHeight + (idle.metrics.tight ? 0 : 2 * idle.zen.spacingMd),
+                         idle.height - y - playButton.height - idle.metrics.bottomGap)
 
         ZenToggleGroup {
             id: toggles
@@ -90,10 +101,13 @@ HomeLayout {
     }
 
     ZenPlayButton {
+        id: playButton
         objectName: "playButton"
-        Layout.alignment: Qt.AlignHCenter
-        Layout.bottomMargin: idle.metrics.bottomGap
         size: idle.metrics.playButtonSize
+        width: Math.min(Math.ceil(implicitWidth), idle.width)
+        height: Math.ceil(implicitHeight)
+        x: Math.round((idle.width - width) / 2)
+        y: toggleArea.y + toggleArea.height
         onTapped: HomeViewModel.handlePlayTap()
     }
 }

@@ -1,9 +1,11 @@
 import QtQuick
-import QtQuick.Layouts
 import Velamor
 
 // The home screen while a session runs: the cycle counter, the formula being spoken or the
 // progress of the current sound, and the stop and play / pause buttons.
+// The panel's items stand one under the other, each a given gap under the one before it, the
+// hidden ones taking no room. The spoken formula takes the height the others leave; without it,
+// the items are centred in the panel as a block.
 HomeLayout {
     id: playback
     objectName: "playbackLayout"
@@ -11,27 +13,38 @@ HomeLayout {
     titleLabel: "Velamor - sesiune în desfășurare"
     gapUnderTitle: metrics.compact ? zen.spacingMd : zen.spacingXl
 
-    ColumnLayout {
+    Item {
         id: panel
         readonly property bool showsFormulaText: HomeViewModel.formulaTextVisible
-        Layout.fillWidth: true
-        Layout.fillHeight: true
-        Layout.leftMargin: playback.zen.spacingLg
-        Layout.rightMargin: playback.zen.spacingLg
-        spacing: 0
-
-        Item { Layout.fillHeight: !panel.showsFormulaText }
+        // What the items and their gaps take, the spoken formula aside.
+        readonly property real itemsHeight: cycleCounter.height + 24
+            + (formulaStatusHeading.visible ? formulaStatusHeading.height : 0)
+            + (formulaTitle.visible ? 6 + formulaTitle.height + 16 : 0)
+            + (formulaTextLoader.visible ? playback.zen.spacingMd : 0)
+            + (progressDisplay.visible ? progressDisplay.height : 0)
+            + (endTime.visible ? playback.zen.spacingSm + endTime.height : 0)
+        readonly property real freeHeight: height - itemsHeight
+        x: playback.zen.spacingLg
+        y: playback.contentTop
+        width: Math.max(0, playback.width - 2 * playback.zen.spacingLg)
+        height: Math.max(itemsHeight,
+                         playback.height - y - playback.zen.spacingMd - buttons.height - playback.metrics.bottomGap)
 
         ZenCycleCounter {
+            id: cycleCounter
             objectName: "cycleCounter"
-            Layout.fillWidth: true
+            y: panel.showsFormulaText ? 0 : Math.round(panel.freeHeight / 2)
+            width: panel.width
+            height: Math.ceil(implicitHeight)
         }
-        Item { implicitHeight: 24 }
 
         Text {
+            id: formulaStatusHeading
             objectName: "formulaStatusHeading"
             visible: HomeViewModel.formulaStatusVisible
-            Layout.fillWidth: true
+            y: cycleCounter.y + cycleCounter.height + 24
+            width: panel.width
+            height: Math.ceil(implicitHeight)
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             text: HomeViewModel.formulaStatusHeading
@@ -40,11 +53,12 @@ HomeLayout {
             font.weight: Font.Medium
         }
         Text {
+            id: formulaTitle
             objectName: "formulaTitle"
             visible: panel.showsFormulaText
-            Layout.fillWidth: true
-            Layout.topMargin: 6
-            Layout.bottomMargin: 16
+            y: formulaStatusHeading.y + (formulaStatusHeading.visible ? formulaStatusHeading.height : 0) + 6
+            width: panel.width
+            height: Math.ceil(implicitHeight)
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             text: HomeViewModel.formulaDisplayValue
@@ -53,38 +67,42 @@ HomeLayout {
         }
         // A new panel for every spoken formula, so each one scrolls from the top.
         Loader {
+            id: formulaTextLoader
             objectName: "formulaTextLoader"
             active: panel.showsFormulaText
             visible: active
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            Layout.bottomMargin: playback.zen.spacingMd
+            y: formulaTitle.y + (formulaTitle.visible ? formulaTitle.height + 16 : -6)
+            width: panel.width
+            height: Math.max(0, panel.freeHeight)
             sourceComponent: ZenFormulaText { objectName: "formulaText" }
         }
 
         ZenProgressDisplay {
+            id: progressDisplay
             objectName: "progressDisplay"
             visible: shown && !HomeViewModel.formulaStatusVisible
-            Layout.fillWidth: true
+            y: formulaTextLoader.y + (formulaTextLoader.visible ? formulaTextLoader.height + playback.zen.spacingMd : 0)
+            width: panel.width
+            height: Math.ceil(implicitHeight)
         }
         Text {
+            id: endTime
             objectName: "endTime"
             visible: text !== ""
-            Layout.fillWidth: true
-            Layout.topMargin: playback.zen.spacingSm
+            y: progressDisplay.y + (progressDisplay.visible ? progressDisplay.height : 0) + playback.zen.spacingSm
+            width: panel.width
+            height: Math.ceil(implicitHeight)
             horizontalAlignment: Text.AlignHCenter
             text: SessionEndTime.text
             color: VelamorApp.theme.text.bodySmall.color
             font.pixelSize: VelamorApp.theme.text.bodySmall.pixelSize * VelamorApp.textScale
         }
-
-        Item { Layout.fillHeight: !panel.showsFormulaText }
     }
 
     Row {
-        Layout.alignment: Qt.AlignHCenter
-        Layout.topMargin: playback.zen.spacingMd
-        Layout.bottomMargin: playback.metrics.bottomGap
+        id: buttons
+        x: Math.round((playback.width - width) / 2)
+        y: panel.y + panel.height + playback.zen.spacingMd
         spacing: 32
 
         ZenStopButton {

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Templates as T
-import QtQuick.Layouts
 import Velamor
 
 // A card of labelled on/off rows. It holds no state: a row shows a new value only after the
@@ -84,12 +83,23 @@ Rectangle {
                         }
                     }
 
-                    contentItem: RowLayout {
-                        spacing: 12
+                    contentItem: line
+
+                    // The label takes the width the switch leaves; both are centred on a whole
+                    // pixel of the row's height. Their heights are whole pixels already. Declared
+                    // apart from contentItem, as its items have ids.
+                    Item {
+                        id: line
+                        implicitWidth: Math.ceil(label.implicitWidth) + 12 + toggle.width
+                        implicitHeight: Math.max(label.height, toggle.height)
                         Accessible.ignored: true
 
                         Text {
-                            Layout.fillWidth: true
+                            id: label
+                            anchors.left: parent.left
+                            anchors.right: toggle.left
+                            anchors.rightMargin: 12
+                            y: Math.round((line.height - height) / 2)
                             text: entry.modelData.label
                             color: row.zen.textSecondary
                             font.pixelSize: 16 * VelamorApp.textScale
@@ -99,7 +109,12 @@ Rectangle {
                             Accessible.ignored: true
                         }
                         ZenSwitch {
+                            id: toggle
                             objectName: "toggleSwitch"
+                            // Its height is even, so the centring anchor places it on the pixel
+                            // that the label's rounding would.
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
                             checked: entry.modelData.value
                             focusPolicy: Qt.NoFocus
                             Accessible.ignored: true

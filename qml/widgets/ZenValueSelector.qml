@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Velamor
 
 // A tile with one large value over a small caption; it only reports the tap.
@@ -21,14 +20,21 @@ ZenPressable {
         Behavior on color { enabled: !VelamorApp.reduceMotion; ColorAnimation { duration: 100 } }
     }
 
-    contentItem: ColumnLayout {
-        spacing: 0
+    contentItem: content
+
+    // The caption at the bottom, centred on a whole pixel; the value takes whatever height the
+    // caption leaves. A caption wider than the tile widens the column it is centred in, as a
+    // column layout did. A text's height is a whole number of pixels already. Declared apart
+    // from contentItem, as its items have ids.
+    Item {
+        id: content
+        readonly property real columnWidth: Math.max(width, caption.width)
+        readonly property real columnHeight: Math.max(height, caption.height)
         Accessible.ignored: true
 
-        // The value takes whatever height the caption leaves.
         Item {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
+            width: content.columnWidth
+            height: content.columnHeight - caption.height
             Text {
                 objectName: "valueText"
                 anchors.centerIn: parent
@@ -44,12 +50,15 @@ ZenPressable {
             }
         }
         Text {
+            id: caption
             objectName: "valueCaption"
-            Layout.alignment: Qt.AlignHCenter
+            width: Math.ceil(implicitWidth)
+            x: Math.round((content.columnWidth - width) / 2)
+            y: content.columnHeight - height
             text: tile.label
             color: tile.zen.textSecondary
             font.pixelSize: 14 * VelamorApp.textScale
-            scale: Math.min(1, parent.width / Math.max(1, implicitWidth))
+            scale: Math.min(1, content.width / Math.max(1, implicitWidth))
             Accessible.ignored: true
         }
     }
