@@ -7,15 +7,13 @@ Item {
 
     readonly property var zen: VelamorApp.theme.zen
     readonly property bool shown: HomeViewModel.cycleCounterVisible
-    readonly property int currentCycle: PlaybackStateProvider.state.currentCycle
-    readonly property int totalCycles: PlaybackStateProvider.state.totalCycles
 
     visible: shown
     implicitWidth: shown ? column.implicitWidth : 0
     implicitHeight: shown ? column.implicitHeight : 0
 
     Accessible.role: Accessible.StaticText
-    Accessible.name: SessionFormatting.cycleCounterLabel(currentCycle, totalCycles)
+    Accessible.name: PlaybackDisplay.cycleLabel
 
     Column {
         id: column
@@ -25,7 +23,7 @@ Item {
         Text {
             objectName: "cycleText"
             anchors.horizontalCenter: parent.horizontalCenter
-            text: SessionFormatting.cycleCounterText(counter.currentCycle, counter.totalCycles)
+            text: PlaybackDisplay.cycleText
             color: counter.zen.accent
             font.pixelSize: 65 * VelamorApp.textScale
             font.weight: Font.Light

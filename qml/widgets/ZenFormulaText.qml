@@ -30,7 +30,7 @@ Item {
     function applyPauseRule() {
         if (!HomeViewModel.hasPlaybackState)
             return
-        const q = !PlaybackStateProvider.state.isPlaying
+        const q = !HomeViewModel.isPlaying
         if (q && !paused)
             _stopScroll()
         paused = q
@@ -62,9 +62,9 @@ Item {
     }
 
     Connections {
-        target: PlaybackStateProvider
+        target: HomeViewModel
         enabled: panel.kind === HomeViewModel.TextFormulaPanel
-        function onStateChanged() { panel.applyPauseRule() }
+        function onChanged() { panel.applyPauseRule() }
     }
 
     // One callback after the next frame, when the text has its final height.

@@ -7,16 +7,14 @@ Item {
 
     readonly property var zen: VelamorApp.theme.zen
     readonly property bool shown: HomeViewModel.progressVisible
-    readonly property real positionMs: PlaybackStateProvider.state.positionMs
-    readonly property real totalMs: PlaybackStateProvider.state.totalDurationMs
-    readonly property real fraction: SessionFormatting.progressFraction(positionMs, totalMs)
+    readonly property real fraction: PlaybackDisplay.progressFraction
 
     visible: shown
     implicitWidth: shown ? column.implicitWidth : 0
     implicitHeight: shown ? column.implicitHeight : 0
 
     Accessible.role: Accessible.ProgressBar
-    Accessible.name: SessionFormatting.progressLabel(positionMs, totalMs)
+    Accessible.name: PlaybackDisplay.progressLabel
 
     Column {
         id: column
@@ -47,7 +45,7 @@ Item {
         Text {
             objectName: "progressText"
             anchors.horizontalCenter: parent.horizontalCenter
-            text: SessionFormatting.progressText(display.positionMs, display.totalMs)
+            text: PlaybackDisplay.progressText
             color: display.zen.textSecondary
             font.pixelSize: 20 * VelamorApp.textScale
             font.family: TabularDigitFont.family

@@ -58,7 +58,10 @@ signals:
     void mediaPlaybackStateChanged();
 
 protected:
+    // Every playback publication hands the item again; it changes with the phase or cycle only.
     void publishMediaItem(std::optional<MediaItem> item) {
+        if (item == m_mediaItem)
+            return;
         m_mediaItem = std::move(item);
         emit mediaItemChanged();
     }

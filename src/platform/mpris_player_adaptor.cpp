@@ -28,6 +28,7 @@ MprisPlayerAdaptor::MprisPlayerAdaptor(QObject* parent, MediaSessionHandler* han
     , m_path(std::move(path)) {
     // Adaptors do not relay property changes themselves.
     setAutoRelaySignals(false);
+    takeInputs();
     m_lastAnnounced = announced();
     connect(handler, &MediaSessionHandler::mediaItemChanged, this,
             &MprisPlayerAdaptor::announceChanges);
@@ -93,7 +94,22 @@ QVariantMap MprisPlayerAdaptor::announced() const {
     };
 }
 
+// Clients read the position, it is never announced: a publication that moved only the position,
+// as ten a second do, leaves every announced property as it was.
+bool MprisPlayerAdaptor::takeInputs() {
+    std::optional<MediaItem> item = m_handler->mediaItem();
+    MediaPlaybackState playback = m_handler->mediaPlaybackState();
+    playback.position = {};
+    if (item == m_announcedItem && playback == m_announcedPlayback)
+        return false;
+    m_announcedItem = std::move(item);
+    m_announcedPlayback = std::move(playback);
+    return true;
+}
+
 void MprisPlayerAdaptor::announceChanges() {
+    if (!takeInputs())
+        return;
     const QVariantMap current = announced();
     QVariantMap changed;
     for (auto it = current.cbegin(); it != current.cend(); ++it)

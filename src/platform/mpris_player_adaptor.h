@@ -1,11 +1,11 @@
 #pragma once
 
+#include "media_session_handler.h"
+
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusObjectPath>
 #include <QVariantMap>
-
-class MediaSessionHandler;
 
 // org.mpris.MediaPlayer2.Player over a media-session handler: the handler's media item and
 // playback state become the properties, and the transport methods reach the handler.
@@ -58,10 +58,15 @@ public slots:
 private:
     // Every property whose change is announced, by name.
     QVariantMap announced() const;
+    // Takes what the announced properties are made of; false when it is as last taken.
+    bool takeInputs();
     void announceChanges();
 
     MediaSessionHandler* m_handler;
     QDBusConnection m_connection;
     QString m_path;
     QVariantMap m_lastAnnounced;
+    // What m_lastAnnounced was made of, without the position.
+    std::optional<MediaItem> m_announcedItem;
+    MediaPlaybackState m_announcedPlayback;
 };

@@ -14,6 +14,7 @@ namespace {
 
 // The text changes by the minute; a tick each second keeps it at most a second late.
 constexpr milliseconds tickPeriod{1000};
+constexpr qint64 msPerMinute = 60'000;
 
 bool sessionActive(const PlaybackState& state) {
     return state.phase() != PlaybackPhase::Idle && state.phase() != PlaybackPhase::Complete &&
@@ -67,6 +68,13 @@ void SessionEndTime::_update() {
         m_timer->start(tickPeriod);
     else
         m_timer->stop();
+    // While it plays, each publication puts the end at about the same moment: only another
+    // minute needs the zone's time and a new text (zones are offset by whole minutes).
+    const std::optional<qint64> minute =
+        end ? std::optional(end->toMSecsSinceEpoch() / msPerMinute) : std::nullopt;
+    if (minute == m_minute)
+        return;
+    m_minute = minute;
     const QString text = end ? QStringLiteral("Se încheie la ") +
                                    end->toTimeZone(m_zone).toString(QStringLiteral("HH:mm"))
                              : QString();

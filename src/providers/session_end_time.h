@@ -53,6 +53,8 @@ private:
     std::unique_ptr<PeriodicTimer> m_timer;
     // When the latest playback state arrived.
     QDateTime m_stateAt;
+    // The minute since the epoch that m_text shows; nullopt with no session.
+    std::optional<qint64> m_minute;
     QString m_text;
 };
 

@@ -613,6 +613,24 @@ private slots:
         QCOMPARE(f.mediaStatus(), status);
     }
 
+    // Positions move the media playback state; the item is announced again only when it changes.
+    void positionsLeaveTheMediaItem() {
+        Fixture f;
+        f.start({.repetitions = 2});
+        const qsizetype items = f.mediaItems.size();
+        const qsizetype playbackStates = f.mediaStates.size();
+        f.now += 100ms;
+        f.player->reportPosition(1s);
+        f.now += 100ms;
+        f.player->reportPosition(2s);
+        QCOMPARE(f.mediaItems.size(), items);
+        QCOMPARE(f.mediaStates.size(), playbackStates + 2);
+
+        f.player->complete(); // the second cycle
+        QCOMPARE(f.mediaItems.size(), items + 1);
+        QCOMPARE(f.mediaItems.last()->album, QStringLiteral("Ciclu 2 din 2"));
+    }
+
     void throttlesPositions() {
         Fixture f;
         f.now += 30ms; // 30 ms after construction

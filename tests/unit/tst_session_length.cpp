@@ -157,6 +157,39 @@ private slots:
         QCOMPARE(endTime.text(), QString());
         QCOMPARE(changes.count(), 3);
     }
+
+    // Paused, the end moves on with the clock; the text turns at the end's whole minute.
+    void endTimeTurnsAtTheMinute_data() {
+        QTest::addColumn<int>("laterMs");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("changes");
+        QTest::newRow("same moment") << 0 << "Se încheie la 10:02" << 0;
+        QTest::newRow("within the minute") << 59'999 << "Se încheie la 10:02" << 0;
+        QTest::newRow("next minute") << 60'000 << "Se încheie la 10:03" << 1;
+        QTest::newRow("an hour on") << 3'600'000 << "Se încheie la 11:02" << 1;
+    }
+    void endTimeTurnsAtTheMinute() {
+        QFETCH(int, laterMs);
+        QFETCH(QString, text);
+        QFETCH(int, changes);
+        auto player = std::make_shared<FakeAudioPlayer>();
+        BlessingAudioHandler handler(player);
+        PlaybackStateProvider playback(handler);
+        FakePeriodicTimers timers;
+        const QDateTime start(QDate(2026, 12, 15), QTime(10, 0), zone);
+        QDateTime now = start;
+        SessionEndTime endTime(
+            playback, handler, timers.factory(), [&] { return now; }, zone);
+        handler.startSession(Config{.repetitions = 2}.make(), std::nullopt);
+        handler.pausePlayback();
+        QSignalSpy spy(&endTime, &SessionEndTime::textChanged);
+
+        now = start.addMSecs(laterMs);
+        timers.current()->fire();
+        QCOMPARE(endTime.endsAt(), start.addSecs(120).addMSecs(laterMs));
+        QCOMPARE(endTime.text(), text);
+        QCOMPARE(spy.count(), changes);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSessionLength)

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "app/session_formatting.h"
+#include "models/playback_state.h"
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+class PlaybackStateProvider;
+class QJSEngine;
+class QQmlEngine;
+class StateScope;
+
+// What the playback widgets draw from the published state, one signal per widget, emitted only
+// when what it draws changed. Positions arrive ten times a second, the shown time moves once a
+// second, the cycle once a cycle: every other publication would re-evaluate the widgets'
+// bindings for nothing.
+class PlaybackDisplay : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QString cycleText READ cycleText NOTIFY cycleChanged)
+    Q_PROPERTY(QString cycleLabel READ cycleLabel NOTIFY cycleChanged)
+    Q_PROPERTY(double progressFraction READ progressFraction NOTIFY progressChanged)
+    Q_PROPERTY(QString progressText READ progressText NOTIFY progressChanged)
+    Q_PROPERTY(QString progressLabel READ progressLabel NOTIFY progressChanged)
+public:
+    explicit PlaybackDisplay(PlaybackStateProvider& playback, QObject* parent = nullptr);
+
+    static PlaybackDisplay* create(QQmlEngine*, QJSEngine*);
+
+    QString cycleText() const;
+    QString cycleLabel() const;
+    double progressFraction() const;
+    QString progressText() const;
+    QString progressLabel() const;
+
+signals:
+    void cycleChanged();
+    void progressChanged();
+
+private:
+    struct Cycle {
+        int current = 0;
+        int total = 0;
+
+        bool operator==(const Cycle&) const = default;
+    };
+    // All of a position the progress texts and bar show: its whole seconds, and whether it has
+    // reached the total, where the bar is full.
+    struct Progress {
+        qint64 seconds = 0;
+        bool ended = false;
+        qint64 totalMs = 0;
+
+        bool operator==(const Progress&) const = default;
+    };
+
+    static Cycle cycleOf(const PlaybackState& state);
+    static Progress progressOf(const PlaybackState& state);
+    void _onState();
+
+    PlaybackStateProvider& m_playback;
+    const SessionFormatting m_format;
+    Cycle m_cycle;
+    Progress m_progress;
+};
+
+PlaybackDisplay& playbackDisplayProvider(StateScope& scope);
