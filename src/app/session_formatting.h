@@ -28,14 +28,15 @@ public:
     // What a screen reader says for the whole completion view.
     Q_INVOKABLE QString completionLabel(int totalCycles, qint64 totalDurationMs) const;
 
+    // Asked by PlaybackDisplay, once the shown second or cycle changes.
     // Share of the bar to fill at the whole seconds the time shows: 0 for an empty total, never
     // outside 0..1.
-    Q_INVOKABLE double progressFraction(qint64 positionMs, qint64 totalMs) const;
-    Q_INVOKABLE QString progressText(qint64 positionMs, qint64 totalMs) const;
-    Q_INVOKABLE QString progressLabel(qint64 positionMs, qint64 totalMs) const;
+    double progressFraction(qint64 positionMs, qint64 totalMs) const;
+    QString progressText(qint64 positionMs, qint64 totalMs) const;
+    QString progressLabel(qint64 positionMs, qint64 totalMs) const;
 
-    Q_INVOKABLE QString cycleCounterText(int currentCycle, int totalCycles) const;
-    Q_INVOKABLE QString cycleCounterLabel(int currentCycle, int totalCycles) const;
+    QString cycleCounterText(int currentCycle, int totalCycles) const;
+    QString cycleCounterLabel(int currentCycle, int totalCycles) const;
 
     Q_INVOKABLE QString repetitionsValue(qint64 repetitions) const;
     Q_INVOKABLE QString valueSelectorLabel(const QString& label, const QString& value) const;
