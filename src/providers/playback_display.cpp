@@ -24,9 +24,7 @@ PlaybackDisplay::Cycle PlaybackDisplay::cycleOf(const PlaybackState& state) {
 }
 
 PlaybackDisplay::Progress PlaybackDisplay::progressOf(const PlaybackState& state) {
-    const auto positionMs = static_cast<qint64>(state.positionMs());
-    const auto totalMs = static_cast<qint64>(state.totalDurationMs());
-    return {positionMs / 1000, positionMs >= totalMs, totalMs};
+    return {static_cast<qint64>(state.positionMs()), static_cast<qint64>(state.totalDurationMs())};
 }
 
 void PlaybackDisplay::_onState() {
@@ -49,18 +47,16 @@ QString PlaybackDisplay::cycleLabel() const {
     return m_format.cycleCounterLabel(m_cycle.current, m_cycle.total);
 }
 
-// The texts read only whole seconds; the bar is full from the total on.
 double PlaybackDisplay::progressFraction() const {
-    const qint64 shownMs = m_progress.ended ? m_progress.totalMs : m_progress.seconds * 1000;
-    return m_format.progressFraction(shownMs, m_progress.totalMs);
+    return m_format.progressFraction(m_progress.positionMs, m_progress.totalMs);
 }
 
 QString PlaybackDisplay::progressText() const {
-    return m_format.progressText(m_progress.seconds * 1000, m_progress.totalMs);
+    return m_format.progressText(m_progress.positionMs, m_progress.totalMs);
 }
 
 QString PlaybackDisplay::progressLabel() const {
-    return m_format.progressLabel(m_progress.seconds * 1000, m_progress.totalMs);
+    return m_format.progressLabel(m_progress.positionMs, m_progress.totalMs);
 }
 
 PlaybackDisplay& playbackDisplayProvider(StateScope& scope) {

@@ -47,14 +47,16 @@ private:
 
         bool operator==(const Cycle&) const = default;
     };
-    // All of a position the progress texts and bar show: its whole seconds, and whether it has
-    // reached the total, where the bar is full.
+    // The latest position whose shown second differs from the one before. Two are alike when
+    // the texts and the bar show the same: the same whole second, both or neither at the total.
     struct Progress {
-        qint64 seconds = 0;
-        bool ended = false;
+        qint64 positionMs = 0;
         qint64 totalMs = 0;
 
-        bool operator==(const Progress&) const = default;
+        bool operator==(const Progress& other) const {
+            return totalMs == other.totalMs && positionMs / 1000 == other.positionMs / 1000 &&
+                   (positionMs >= totalMs) == (other.positionMs >= other.totalMs);
+        }
     };
 
     static Cycle cycleOf(const PlaybackState& state);
