@@ -21,6 +21,7 @@ void TintedImage::setSource(const QUrl& source) {
     m_path = source.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + source.path()
                                                      : source.toLocalFile();
     m_picture = QImage();
+    m_pictureSize = QSize();
     emit sourceChanged();
     update();
 }
@@ -34,8 +35,11 @@ void TintedImage::setColor(const QColor& color) {
 }
 
 const QImage& TintedImage::pictureAt(QSize size) {
-    if (m_picture.size() == size || m_path.isEmpty())
+    // Tried once per size, so that a picture that cannot be read is not read again, and
+    // reported again, at every repaint.
+    if (size == m_pictureSize || m_path.isEmpty())
         return m_picture;
+    m_pictureSize = size;
     // Read as its suffix names it: left to guess, the reader loads every image plugin to ask. The
     // SVG plugin (and its renderer) loads only when an SVG is first shown.
     const QByteArray format = QFileInfo(m_path).suffix().toLatin1();

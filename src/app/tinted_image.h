@@ -37,4 +37,6 @@ private:
     QString m_path;
     QColor m_color{Qt::black};
     QImage m_picture;
+    // The size m_picture was read for.
+    QSize m_pictureSize;
 };

@@ -110,6 +110,8 @@ private slots:
         TintedImage item;
         item.setSource(QUrl(QStringLiteral("qrc:/assets/icons/missing.png")));
         QCOMPARE(coverageOf(painted(item, QSize(24, 24))).mean, 0.0);
+        // Repainted at the same size, it is not read again.
+        QCOMPARE(coverageOf(painted(item, QSize(24, 24))).mean, 0.0);
         QCOMPARE(log.from(QStringLiteral("TintedImage")).size(), 1);
     }
 };
