@@ -39,11 +39,6 @@ void openFiles(const QStringList& paths) {
 }
 
 QCoro::Task<> velamorMain(QQmlApplicationEngine& engine) {
-    // By default each thread that allocates gets a malloc arena of its own (up to eight a core),
-    // which keeps its high-water mark for good. The loader, the workers and the streaming
-    // threads, which allocate little and seldom (audio in blocks of a tenth of a second), share
-    // two arenas instead.
-    mallopt(M_ARENA_MAX, 2);
     // The Material style asks for the default font while the loader thread registers it, and the
     // font database then reads fontconfig's configuration and scans the fonts: a fifth of the
     // loader's work before the first frame. Started here, it is done by the time the style asks.
@@ -64,13 +59,23 @@ QCoro::Task<> velamorMain(QQmlApplicationEngine& engine) {
     // Its theme is solved and the desktop's settings read beside the loader thread.
     velamorAppProvider(*root);
     engine.load(mainView);
-    // The journal opens its database once the first frame is up, before anyone can start a
-    // session; it hears every session from then on, and one still running when the program
-    // closes ends in it as interrupted.
+    // What no one needs before the first frame waits for it, as it would slow down the threads
+    // that build that frame, even on a core of its own.
     if (auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0))) {
         QObject::connect(
             window, &QQuickWindow::frameSwapped, root,
             [root] {
+                // By default each thread that allocates gets a malloc arena of its own (up to
+                // eight a core), which keeps its high-water mark for good. The threads started
+                // from now on (the streaming threads, which allocate little and seldom: audio
+                // in blocks of a tenth of a second) share the arenas already made instead. Set
+                // before the first frame, it made the threads building it wait for each other.
+                mallopt(M_ARENA_MAX, 2);
+                // GStreamer's registry, well before anyone can start a session.
+                BlessingAudioHandler::instance().prepareOutput();
+                // The journal opens its database before anyone can start a session too; it hears
+                // every session from then on, and one still running when the program closes ends
+                // in it as interrupted.
                 JournalNotifier& journal = journalProvider(*root);
                 QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
                                  &journal, &JournalNotifier::closeOpenEntry);

@@ -22,6 +22,10 @@ class AudioPlayer : public QObject {
 public:
     using QObject::QObject;
 
+    // Readies, in the background, what the first sound will need, so that it starts at once.
+    // Without it the first sound does that work itself.
+    virtual void prepare() {}
+
     // Loads the source and resolves with its duration once known (nullopt when the player
     // cannot tell). The new source waits, not playing, until play().
     virtual QCoro::Task<std::optional<std::chrono::microseconds>>

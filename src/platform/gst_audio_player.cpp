@@ -394,9 +394,6 @@ GstAudioPlayer::GstAudioPlayer(QString assetRoot, QString sinkDescription, QObje
     : AudioPlayer(parent)
     , m_assetRoot(std::move(assetRoot))
     , m_sinkDescription(std::move(sinkDescription)) {
-    // Loading GStreamer's registry takes tens of milliseconds: it is done beside the window's
-    // first frame, and the first output waits for it.
-    QThreadPool::globalInstance()->start(GstSupport::init);
     m_positionTimer.setTimerType(Qt::PreciseTimer);
     m_positionTimer.setInterval(kPositionInterval);
     connect(&m_positionTimer, &QTimer::timeout, this, [this] { emit positionChanged(position()); });
@@ -409,6 +406,10 @@ GstAudioPlayer::GstAudioPlayer(QString assetRoot, QString sinkDescription, QObje
     m_outputStateTimer.setTimerType(Qt::PreciseTimer);
     m_outputStateTimer.setSingleShot(true);
     connect(&m_outputStateTimer, &QTimer::timeout, this, &GstAudioPlayer::applyOutputState);
+}
+
+void GstAudioPlayer::prepare() {
+    QThreadPool::globalInstance()->start(GstSupport::init);
 }
 
 GstAudioPlayer::~GstAudioPlayer() {

@@ -37,6 +37,10 @@ public:
                             QObject* parent = nullptr);
     ~GstAudioPlayer() override;
 
+    // Loads GStreamer's registry on a worker thread: tens of milliseconds, which the first
+    // output would otherwise wait for.
+    void prepare() override;
+
     QCoro::Task<std::optional<std::chrono::microseconds>>
     setAsset(const QString& assetPath) override;
     QCoro::Task<std::optional<std::chrono::microseconds>> setFilePath(const QString& path) override;

@@ -29,6 +29,9 @@ public:
     // The one handler of the running application, with the registered audio player.
     static BlessingAudioHandler& instance();
 
+    // Readies the player in the background, ahead of the first session.
+    void prepareOutput() { m_player->prepare(); }
+
     // None of these fail to the caller: failures are logged and published as error states.
     QCoro::Task<> startSession(SessionConfig config, std::optional<CustomRecording> recording);
     QCoro::Task<> pausePlayback();
