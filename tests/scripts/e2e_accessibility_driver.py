@@ -347,7 +347,9 @@ def record_formula(preferences):
         raise Failure(f"the recording lasts {seconds:.3f}s but {stored:.3f}s were stored")
     if not RECORD_SECONDS <= seconds < RECORD_SECONDS + 2:
         raise Failure(f"the recording lasts {seconds:.3f}s after {RECORD_SECONDS}s on screen")
-    shown = f"{RECORDING_NAME}, 0:{int(seconds):02d}"
+    # The row shows the stored length, which may fall on the other side of a whole second
+    # than the file's (they differ by up to the 0.1 s allowed above).
+    shown = f"{RECORDING_NAME}, 0:{int(stored):02d}"
     if row.name != shown:
         raise Failure(f"the row reads {row.name!r}, expected {shown!r}")
 
