@@ -1,8 +1,10 @@
 import QtQuick
-import QtQuick.Controls.Material
+import QtQuick.Templates as T
 import Velamor
 
-ApplicationWindow {
+// The template window, not the Material one: the first frame has no Material control and so does
+// not wait for the style to load. ZenMaterialColors gives the window its Material colours later.
+T.ApplicationWindow {
     id: window
 
     readonly property var appTheme: VelamorApp.theme
@@ -15,11 +17,6 @@ ApplicationWindow {
     minimumHeight: 700
     color: appTheme.pageBackground
 
-    Material.theme: VelamorApp.isDark ? Material.Dark : Material.Light
-    Material.primary: appTheme.primary
-    Material.accent: appTheme.accent
-    Material.background: appTheme.background
-    Material.foreground: appTheme.foreground
     font.capitalization: Font.MixedCase
 
     Binding {

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Material
+import QtQuick.Templates as T
 import Velamor
 
 // The one root screen: set a session up, follow and steer it, and see that it has finished.
@@ -29,7 +29,8 @@ Item {
         sheet: Qt.resolvedUrl("../widgets/ZenBottomSheet.qml"),
         customRepetitions: Qt.resolvedUrl("../widgets/CustomRepetitionsDialog.qml"),
         durationContent: Qt.resolvedUrl("../widgets/DurationPickerContent.qml"),
-        repetitionsContent: Qt.resolvedUrl("../widgets/RepetitionsPickerContent.qml")
+        repetitionsContent: Qt.resolvedUrl("../widgets/RepetitionsPickerContent.qml"),
+        materialColors: Qt.resolvedUrl("../widgets/ZenMaterialColors.qml")
     })
     property var _warmedUp: []
 
@@ -42,6 +43,13 @@ Item {
             screen._warmedUp = [screen._deferred.playbackLayout, screen._deferred.sessionComplete]
                 .map(url => Qt.createComponent(url, Component.Asynchronous))
         }
+    }
+
+    // The application's colours for the Material controls, which the first frame has none of.
+    Loader {
+        asynchronous: true
+        active: screen._warmedUp.length > 0
+        source: screen._deferred.materialColors
     }
 
     function _component(name) {
@@ -130,11 +138,38 @@ Item {
         color: screen.zen.background
     }
 
-    StackView {
+    T.StackView {
         id: stack
         objectName: "homeStack"
         anchors.fill: parent
         initialItem: homePage
+
+        // A page comes in from half a width aside while it fades in, and the page it covers or
+        // uncovers moves half a width the same way while it fades out.
+        component Slide: Transition {
+            id: slide
+            required property real fromX
+            required property real toX
+            required property real fromOpacity
+            NumberAnimation {
+                property: "x"
+                from: slide.fromX
+                to: slide.toX
+                duration: 200
+                easing.type: Easing.OutCubic
+            }
+            NumberAnimation {
+                property: "opacity"
+                from: slide.fromOpacity
+                to: 1 - slide.fromOpacity
+                duration: 200
+                easing.type: Easing.OutCubic
+            }
+        }
+        pushEnter: Slide { fromX: stack.width / 2; toX: 0; fromOpacity: 0 }
+        pushExit: Slide { fromX: 0; toX: -stack.width / 2; fromOpacity: 1 }
+        popEnter: Slide { fromX: -stack.width / 2; toX: 0; fromOpacity: 0 }
+        popExit: Slide { fromX: 0; toX: stack.width / 2; fromOpacity: 1 }
     }
 
     // The first page of the stack: the layout of the session's phase, and the two controls every

@@ -100,6 +100,28 @@ Item {
             compare(root.findChild(home, "playButton").Accessible.name, "Pornește binecuvântarea")
         }
 
+        // The Material controls of later views, and their popups, take the application's theme
+        // and follow a change of it, though the home screen itself never loads the style.
+        function test_materialControlsFollowTheTheme() {
+            const home = createTemporaryObject(homeComponent, root)
+            waitForRendering(home)
+            const probe = createTemporaryQmlObject(`
+                import QtQuick
+                import QtQuick.Controls.Material
+                Popup {
+                    readonly property int seenTheme: Material.theme
+                    readonly property color seenAccent: Material.accent
+                    readonly property color seenForeground: Material.foreground
+                }`, home)
+            probe.open()
+            for (const id of ["gold", "dark", "purple"]) {
+                ThemePresetNotifier.selectPreset(ThemePresetNotifier.presets.find(p => p.id === id))
+                tryCompare(probe, "seenTheme", VelamorApp.isDark ? 1 : 0)
+                tryCompare(probe, "seenAccent", VelamorApp.theme.accent)
+                tryCompare(probe, "seenForeground", VelamorApp.theme.foreground)
+            }
+        }
+
         // Files opened with the program show the formula screen, where their import is seen; a
         // running session is left alone.
         function test_filesFromOutsideShowTheFormulaScreen() {
