@@ -11,8 +11,14 @@
 // Figures a benchmark program reports about itself, one "name value" line each on stdout.
 namespace BenchProbe {
 
-// Milliseconds since the kernel started this process (its start time has 10 ms resolution).
+// Milliseconds since this process was started: since bench/exec_stamped executed it, or else
+// since the kernel's start time of the process, which has 10 ms resolution.
 inline double msSinceProcessStart() {
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const double nowMs = double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+    if (const QByteArray stamp = qgetenv("VELAMOR_BENCH_EXEC_MS"); !stamp.isEmpty())
+        return nowMs - stamp.toDouble();
     QFile stat(QStringLiteral("/proc/self/stat"));
     if (!stat.open(QIODevice::ReadOnly))
         return -1;
@@ -20,9 +26,6 @@ inline double msSinceProcessStart() {
     // Fields after the command name, which may hold spaces, start after the last ')'.
     const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
     const double startTicks = fields.value(19).toDouble();
-    timespec now{};
-    clock_gettime(CLOCK_BOOTTIME, &now);
-    const double nowMs = double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
     return nowMs - startTicks * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
