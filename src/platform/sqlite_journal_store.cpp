@@ -80,11 +80,9 @@ using Statement = std::unique_ptr<sqlite3_stmt, Finalize>;
 // Throws PlatformError with the database's message.
 Statement prepare(sqlite3* db, const QByteArray& sql) {
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr) !=
-        SQLITE_OK) {
-        sqlite3_finalize(statement);
+    // A statement that fails to compile is left null: there is nothing to finalize.
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK)
         throw PlatformError(headOf(sql.constData()) + QStringLiteral(": ") + messageOf(db));
-    }
     return Statement(statement);
 }
 
