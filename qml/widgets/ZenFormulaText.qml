@@ -1,21 +1,22 @@
 import QtQuick
 import Velamor
 
-// The text of the formula being spoken, scrolled once, at constant speed, so that it reaches
-// its end together with the voice. A pause stops the scroll for good; the user may then scroll
-// by hand. A recording has no text: the panel only says that it plays.
+// The text of the formula being spoken, scrolled at constant speed so that it reaches its end
+// together with the voice. It follows the voice's position: a pause holds it where it is (the
+// user may then scroll by hand), a resume goes on from where the voice is. A recording has no
+// text: the panel only says that it plays.
 Item {
     id: panel
 
     readonly property var zen: VelamorApp.theme.zen
     readonly property int kind: HomeViewModel.formulaPanelKind
-    readonly property real scrollDurationMs: HomeViewModel.formulaDurationMs
 
-    property bool started: false
-    property bool paused: false
-    // Where the scroll animation is; the text follows it in whole device pixels, so a slow
-    // scroll redraws only when the text has actually moved.
-    property real scrollPosition: 0
+    // How far through its scroll range the text is, 0 at the top, 1 at the end; the offset
+    // follows it in whole device pixels, so a slow scroll redraws only when the text has moved,
+    // and a resize keeps the text where the voice is.
+    property real progress: 0
+    // The user has scrolled the paused text himself: his place stays until the voice goes on.
+    property bool heldByHand: false
     // Exposed for tests and for a reader following the scroll.
     readonly property alias scrollOffset: flick.contentY
     readonly property alias maxScrollOffset: flick.maxOffset
@@ -27,62 +28,32 @@ Item {
     Accessible.role: Accessible.StaticText
     Accessible.name: HomeViewModel.formulaPanelLabel
 
-    function applyPauseRule() {
-        if (!HomeViewModel.hasPlaybackState)
-            return
-        const q = !HomeViewModel.isPlaying
-        if (q && !paused)
-            _stopScroll()
-        paused = q
-    }
-
-    function _startAutoScroll() {
-        if (started)
-            return
-        started = true
-        afterFrame.enabled = true
-    }
-
-    function _stopScroll() {
+    function followVoice() {
         scroll.stop()
-    }
-
-    onScrollPositionChanged: {
-        if (scroll.running) {
-            const ratio = Screen.devicePixelRatio
-            flick.contentY = Math.round(scrollPosition * ratio) / ratio
-        }
-    }
-
-    Component.onCompleted: {
-        if (kind !== HomeViewModel.TextFormulaPanel)
+        heldByHand = false
+        // Leaving the formula, the panel goes as the text stands.
+        if (kind !== HomeViewModel.TextFormulaPanel || !HomeViewModel.formulaTextVisible)
             return
-        applyPauseRule()
-        _startAutoScroll()
+        progress = HomeViewModel.formulaScrollFrom
+        placeText()
+        if (!HomeViewModel.formulaScrollRunning)
+            return
+        scroll.from = progress
+        scroll.duration = HomeViewModel.formulaScrollRemainingMs
+        scroll.start()
     }
+
+    function placeText() {
+        const ratio = Screen.devicePixelRatio
+        flick.contentY = Math.round(progress * flick.maxOffset * ratio) / ratio
+    }
+
+    onProgressChanged: placeText()
+    Component.onCompleted: followVoice()
 
     Connections {
         target: HomeViewModel
-        enabled: panel.kind === HomeViewModel.TextFormulaPanel
-        function onChanged() { panel.applyPauseRule() }
-    }
-
-    // One callback after the next frame, when the text has its final height.
-    Connections {
-        id: afterFrame
-        enabled: false
-        target: panel.Window.window
-        function onFrameSwapped() {
-            afterFrame.enabled = false
-            if (!panel.visible)
-                return
-            if (flick.maxOffset > 0) {
-                scroll.from = flick.contentY
-                scroll.to = flick.maxOffset
-                scroll.duration = panel.scrollDurationMs
-                scroll.start()
-            }
-        }
+        function onSessionChanged() { panel.followVoice() }
     }
 
     Rectangle {
@@ -96,6 +67,10 @@ Item {
         Flickable {
             id: flick
             readonly property real maxOffset: Math.max(0, contentHeight - height)
+            // A new height (the text laid out, the window resized) keeps the text where the
+            // voice is, unless the user has moved it himself while paused.
+            onMaxOffsetChanged: if (!panel.heldByHand) panel.placeText()
+            onMovementStarted: panel.heldByHand = true
             anchors.fill: parent
             anchors.margins: 1
             visible: panel.kind === HomeViewModel.TextFormulaPanel
@@ -103,13 +78,16 @@ Item {
             contentHeight: textColumn.implicitHeight + 2 * panel.zen.spacingMd
             boundsBehavior: Flickable.StopAtBounds
             flickableDirection: Flickable.VerticalFlick
+            // While the voice paces the text, a flick would only fight it.
+            interactive: !scroll.running
             clip: true
             Accessible.ignored: true
 
             NumberAnimation {
                 id: scroll
                 target: panel
-                property: "scrollPosition"
+                property: "progress"
+                to: 1
                 easing.type: Easing.Linear
             }
 
@@ -139,7 +117,6 @@ Item {
                     lineHeight: 1.7
                     color: Qt.rgba(panel.zen.textPrimary.r, panel.zen.textPrimary.g,
                                    panel.zen.textPrimary.b, 0.85)
-                    Accessible.ignored: true
                 }
                 Rectangle {
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -161,7 +138,6 @@ Item {
             font.italic: true
             font.pixelSize: 15 * VelamorApp.textScale
             color: panel.zen.textSecondary
-            Accessible.ignored: true
         }
     }
 }

@@ -15,6 +15,9 @@
 
 #include <algorithm>
 
+using std::chrono::microseconds;
+using namespace std::chrono_literals;
+
 namespace {
 
 const QString noFormula = QStringLiteral("+");
@@ -29,32 +32,58 @@ bool inPhase(const std::optional<PlaybackState>& state,
 HomeViewModel::HomeViewModel(Sources sources, QObject* parent)
     : QObject(parent)
     , m_sources(std::move(sources))
-    , m_values(values()) {}
+    , m_settings(settingsNow())
+    , m_session(sessionNow(m_settings)) {}
 
 void HomeViewModel::refresh() {
-    Values next = values();
-    if (next == m_values)
-        return;
-    m_values = std::move(next);
-    emit changed();
+    Settings settings = settingsNow();
+    Session session = sessionNow(settings);
+    const bool settingsMoved = settings != m_settings;
+    const bool sessionMoved = session != m_session;
+    // Both are replaced before either signal, so a binding woken by one reads both as new.
+    if (settingsMoved)
+        m_settings = std::move(settings);
+    if (sessionMoved)
+        m_session = std::move(session);
+    if (settingsMoved)
+        emit settingsChanged();
+    if (sessionMoved)
+        emit sessionChanged();
 }
 
-HomeViewModel::Values HomeViewModel::values() const {
+HomeViewModel::Settings HomeViewModel::settingsNow() const {
+    const SessionConfig config = m_sources.config();
+    const QList<CustomRecording> recordings = m_sources.recordings();
     return {
-        .layout = layout(),
-        .hasPlaybackState = hasPlaybackState(),
-        .isPlaying = isPlaying(),
-        .playButtonVisible = playButtonVisible(),
-        .playButtonLabel = playButtonLabel(),
-        .stopButtonVisible = stopButtonVisible(),
-        .cycleCounterVisible = cycleCounterVisible(),
-        .progressVisible = progressVisible(),
-        .formulaStatusVisible = formulaStatusVisible(),
-        .formulaStatusHeading = formulaStatusHeading(),
-        .formulaChosen = formulaChosen(),
-        .formulaDisplayValue = formulaDisplayValue(),
-        .formulaTextVisible = formulaTextVisible(),
-        .formulaPanel = formulaPanel(),
+        .formulaChosen = config.formulaId().has_value(),
+        .formulaDisplayValue =
+            getFormulaDisplayValue(config.formulaId(), config.isMale(), recordings),
+        .totalDurationText = totalDurationTextFor(config, recordings),
+    };
+}
+
+HomeViewModel::Session HomeViewModel::sessionNow(const Settings& settings) const {
+    const std::optional<PlaybackState> state = m_sources.playbackState();
+    const bool formulaShown = settings.formulaChosen && settings.formulaDisplayValue != noFormula;
+    const Layout layout = layoutFor(state);
+    // Shown only while a session runs: the idle settings change it for nothing before then.
+    const FormulaPanel panel = layout == PlaybackLayout
+                                   ? formulaPanelFor(m_sources.config(), m_sources.recordings())
+                                   : FormulaPanel{};
+    return {
+        .layout = layout,
+        .isPlaying = state && state->isPlaying(),
+        .playButtonVisible = playButtonVisibleFor(state),
+        .playButtonLabel = playButtonLabelFor(state),
+        .stopButtonVisible = stopButtonVisibleFor(state),
+        .cycleCounterVisible = cycleCounterVisibleFor(state),
+        .progressVisible = progressVisibleFor(state),
+        .formulaStatusVisible =
+            inPhase(state, {PlaybackPhase::Formula, PlaybackPhase::ThanksgivingFormula}),
+        .formulaStatusHeading = formulaStatusHeadingFor(state),
+        .formulaTextVisible = inPhase(state, {PlaybackPhase::Formula}) && formulaShown,
+        .formulaPanel = panel,
+        .formulaScroll = formulaScrollFor(state, panel),
     };
 }
 
@@ -119,6 +148,27 @@ HomeViewModel::formulaPanelFor(const SessionConfig& config,
             QStringLiteral("Textul formulei: ") + variant.title};
 }
 
+HomeViewModel::FormulaScroll
+HomeViewModel::formulaScrollFor(const std::optional<PlaybackState>& state,
+                                const FormulaPanel& panel) {
+    if (panel.kind != TextFormulaPanel || !inPhase(state, {PlaybackPhase::Formula}))
+        return {};
+    // The sound's own length once the player knows it, which is what the voice takes; the
+    // catalogue's until then.
+    const microseconds length =
+        state->totalDuration() > 0us ? state->totalDuration() : panel.duration;
+    if (length <= 0us)
+        return {};
+    const microseconds position = std::clamp(state->position(), 0us, length);
+    return {state->isPlaying(),
+            static_cast<double>(position.count()) / static_cast<double>(length.count()),
+            length - position};
+}
+
+double HomeViewModel::formulaScrollRemainingMs() const {
+    return static_cast<double>(m_session.formulaScroll.remaining.count()) / 1000.0;
+}
+
 HomeViewModel::PlayRequest HomeViewModel::playRequestFor(const SessionConfig& config,
                                                          const QList<CustomRecording>& recordings) {
     if (!isRecordingId(config.formulaId()))
@@ -137,39 +187,6 @@ QString HomeViewModel::totalDurationTextFor(const SessionConfig& config,
                SessionLength::total(config, playRequestFor(config, recordings).recording));
 }
 
-bool HomeViewModel::isPlaying() const {
-    const std::optional<PlaybackState> state = m_sources.playbackState();
-    return state && state->isPlaying();
-}
-
-QString HomeViewModel::titleLabel() const {
-    return layout() == PlaybackLayout ? QStringLiteral("Velamor - sesiune în desfășurare")
-                                      : QStringLiteral("Velamor - aplicație pentru velamor");
-}
-
-bool HomeViewModel::formulaStatusVisible() const {
-    return inPhase(m_sources.playbackState(),
-                   {PlaybackPhase::Formula, PlaybackPhase::ThanksgivingFormula});
-}
-
-QString HomeViewModel::formulaDisplayValue() const {
-    const SessionConfig config = m_sources.config();
-    return getFormulaDisplayValue(config.formulaId(), config.isMale(), m_sources.recordings());
-}
-
-bool HomeViewModel::formulaDetailsVisible() const {
-    return formulaChosen() && formulaDisplayValue() != noFormula;
-}
-
-bool HomeViewModel::formulaTextVisible() const {
-    return inPhase(m_sources.playbackState(), {PlaybackPhase::Formula}) && formulaDetailsVisible();
-}
-
-double HomeViewModel::formulaDurationMs() const {
-    return static_cast<double>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(formulaPanel().duration).count());
-}
-
 void HomeViewModel::handlePlayTap() {
     const SessionConfig config = m_sources.config();
     const PlayRequest request = playRequestFor(config, m_sources.recordings());
@@ -181,7 +198,7 @@ void HomeViewModel::handlePlayTap() {
 }
 
 void HomeViewModel::handlePlayPauseTap() {
-    if (isPlaying())
+    if (m_session.isPlaying)
         m_sources.pause();
     else
         m_sources.resume();

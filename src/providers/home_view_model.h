@@ -18,32 +18,33 @@ class QQmlEngine;
 class StateScope;
 
 // What the home screen shows for the published playback state, the session settings and the
-// recordings, and what its session buttons do. The state it reads is never cached: every
-// property and every tap reads the sources at that moment.
+// recordings, and what its session buttons do. Every property reads the snapshot that refresh()
+// compares, so a shown value cannot go stale: one missing from the snapshot has nothing to read.
+// One signal per concern: the settings the idle layout shows, and the running session.
 class HomeViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(Layout layout READ layout NOTIFY changed)
-    Q_PROPERTY(bool hasPlaybackState READ hasPlaybackState NOTIFY changed)
-    Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY changed)
-    Q_PROPERTY(QString titleLabel READ titleLabel NOTIFY changed)
-    Q_PROPERTY(bool playButtonVisible READ playButtonVisible NOTIFY changed)
-    Q_PROPERTY(QString playButtonLabel READ playButtonLabel NOTIFY changed)
-    Q_PROPERTY(bool stopButtonVisible READ stopButtonVisible NOTIFY changed)
-    Q_PROPERTY(bool cycleCounterVisible READ cycleCounterVisible NOTIFY changed)
-    Q_PROPERTY(bool progressVisible READ progressVisible NOTIFY changed)
-    Q_PROPERTY(bool formulaStatusVisible READ formulaStatusVisible NOTIFY changed)
-    Q_PROPERTY(QString formulaStatusHeading READ formulaStatusHeading NOTIFY changed)
-    Q_PROPERTY(bool formulaChosen READ formulaChosen NOTIFY changed)
-    Q_PROPERTY(QString formulaDisplayValue READ formulaDisplayValue NOTIFY changed)
-    Q_PROPERTY(bool formulaDetailsVisible READ formulaDetailsVisible NOTIFY changed)
-    Q_PROPERTY(bool formulaTextVisible READ formulaTextVisible NOTIFY changed)
-    Q_PROPERTY(FormulaPanelKind formulaPanelKind READ formulaPanelKind NOTIFY changed)
-    Q_PROPERTY(QString formulaText READ formulaText NOTIFY changed)
-    Q_PROPERTY(double formulaDurationMs READ formulaDurationMs NOTIFY changed)
-    Q_PROPERTY(QString formulaPanelLabel READ formulaPanelLabel NOTIFY changed)
-    Q_PROPERTY(QString totalDurationText READ totalDurationText NOTIFY changed)
+    Q_PROPERTY(bool formulaChosen READ formulaChosen NOTIFY settingsChanged)
+    Q_PROPERTY(QString formulaDisplayValue READ formulaDisplayValue NOTIFY settingsChanged)
+    Q_PROPERTY(QString totalDurationText READ totalDurationText NOTIFY settingsChanged)
+
+    Q_PROPERTY(Layout layout READ layout NOTIFY sessionChanged)
+    Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY sessionChanged)
+    Q_PROPERTY(bool playButtonVisible READ playButtonVisible NOTIFY sessionChanged)
+    Q_PROPERTY(QString playButtonLabel READ playButtonLabel NOTIFY sessionChanged)
+    Q_PROPERTY(bool stopButtonVisible READ stopButtonVisible NOTIFY sessionChanged)
+    Q_PROPERTY(bool cycleCounterVisible READ cycleCounterVisible NOTIFY sessionChanged)
+    Q_PROPERTY(bool progressVisible READ progressVisible NOTIFY sessionChanged)
+    Q_PROPERTY(bool formulaStatusVisible READ formulaStatusVisible NOTIFY sessionChanged)
+    Q_PROPERTY(QString formulaStatusHeading READ formulaStatusHeading NOTIFY sessionChanged)
+    Q_PROPERTY(bool formulaTextVisible READ formulaTextVisible NOTIFY sessionChanged)
+    Q_PROPERTY(FormulaPanelKind formulaPanelKind READ formulaPanelKind NOTIFY sessionChanged)
+    Q_PROPERTY(QString formulaText READ formulaText NOTIFY sessionChanged)
+    Q_PROPERTY(QString formulaPanelLabel READ formulaPanelLabel NOTIFY sessionChanged)
+    Q_PROPERTY(bool formulaScrollRunning READ formulaScrollRunning NOTIFY sessionChanged)
+    Q_PROPERTY(double formulaScrollFrom READ formulaScrollFrom NOTIFY sessionChanged)
+    Q_PROPERTY(double formulaScrollRemainingMs READ formulaScrollRemainingMs NOTIFY sessionChanged)
 public:
     enum Layout { IdleLayout, PlaybackLayout, CompleteLayout };
     Q_ENUM(Layout)
@@ -73,6 +74,18 @@ public:
         bool operator==(const FormulaPanel&) const = default;
     };
 
+    // How the formula's text moves: from a fraction of its scroll range to its end in the
+    // voice's remaining time, at constant speed, while the voice plays. Anchored at the voice's
+    // position when it last started, paused or resumed; the position reports in between (ten a
+    // second) move nothing, since the text scrolls by itself at the voice's pace.
+    struct FormulaScroll {
+        bool running = false;
+        double fromFraction = 0;
+        std::chrono::microseconds remaining{0};
+
+        bool operator==(const FormulaScroll& other) const { return running == other.running; }
+    };
+
     // What a tap on the idle play button asks for: start (with the recording when the formula
     // is one) or, when the chosen recording no longer exists, only forget it.
     struct PlayRequest {
@@ -93,37 +106,36 @@ public:
     static QString formulaStatusHeadingFor(const std::optional<PlaybackState>& state);
     static FormulaPanel formulaPanelFor(const SessionConfig& config,
                                         const QList<CustomRecording>& recordings);
+    // The scroll of a text panel for the voice's state: still outside the formula phase and
+    // while paused.
+    static FormulaScroll formulaScrollFor(const std::optional<PlaybackState>& state,
+                                          const FormulaPanel& panel);
     static PlayRequest playRequestFor(const SessionConfig& config,
                                       const QList<CustomRecording>& recordings);
     // "Durata totală: 9 min 30 s": the configured session from start to end.
     static QString totalDurationTextFor(const SessionConfig& config,
                                         const QList<CustomRecording>& recordings);
 
-    Layout layout() const { return layoutFor(m_sources.playbackState()); }
-    bool hasPlaybackState() const { return m_sources.playbackState().has_value(); }
-    bool isPlaying() const;
-    QString titleLabel() const;
-    bool playButtonVisible() const { return playButtonVisibleFor(m_sources.playbackState()); }
-    QString playButtonLabel() const { return playButtonLabelFor(m_sources.playbackState()); }
-    bool stopButtonVisible() const { return stopButtonVisibleFor(m_sources.playbackState()); }
-    bool cycleCounterVisible() const { return cycleCounterVisibleFor(m_sources.playbackState()); }
-    bool progressVisible() const { return progressVisibleFor(m_sources.playbackState()); }
-    bool formulaStatusVisible() const;
-    QString formulaStatusHeading() const {
-        return formulaStatusHeadingFor(m_sources.playbackState());
-    }
-    bool formulaChosen() const { return m_sources.config().formulaId().has_value(); }
-    QString formulaDisplayValue() const;
-    // The chosen formula's title and scrolling text, shown under the heading while it plays.
-    bool formulaDetailsVisible() const;
-    bool formulaTextVisible() const;
-    FormulaPanelKind formulaPanelKind() const { return formulaPanel().kind; }
-    QString formulaText() const { return formulaPanel().text; }
-    double formulaDurationMs() const;
-    QString formulaPanelLabel() const { return formulaPanel().label; }
-    QString totalDurationText() const {
-        return totalDurationTextFor(m_sources.config(), m_sources.recordings());
-    }
+    bool formulaChosen() const { return m_settings.formulaChosen; }
+    QString formulaDisplayValue() const { return m_settings.formulaDisplayValue; }
+    QString totalDurationText() const { return m_settings.totalDurationText; }
+
+    Layout layout() const { return m_session.layout; }
+    bool isPlaying() const { return m_session.isPlaying; }
+    bool playButtonVisible() const { return m_session.playButtonVisible; }
+    QString playButtonLabel() const { return m_session.playButtonLabel; }
+    bool stopButtonVisible() const { return m_session.stopButtonVisible; }
+    bool cycleCounterVisible() const { return m_session.cycleCounterVisible; }
+    bool progressVisible() const { return m_session.progressVisible; }
+    bool formulaStatusVisible() const { return m_session.formulaStatusVisible; }
+    QString formulaStatusHeading() const { return m_session.formulaStatusHeading; }
+    bool formulaTextVisible() const { return m_session.formulaTextVisible; }
+    FormulaPanelKind formulaPanelKind() const { return m_session.formulaPanel.kind; }
+    QString formulaText() const { return m_session.formulaPanel.text; }
+    QString formulaPanelLabel() const { return m_session.formulaPanel.label; }
+    bool formulaScrollRunning() const { return m_session.formulaScroll.running; }
+    double formulaScrollFrom() const { return m_session.formulaScroll.fromFraction; }
+    double formulaScrollRemainingMs() const;
 
     // The idle play button: starts a session, or forgets a recording that has gone.
     Q_INVOKABLE void handlePlayTap();
@@ -132,42 +144,46 @@ public:
     Q_INVOKABLE void handleStopTap();
 
 public slots:
-    // Called whenever one of the sources has a new value; notifies only when a value above
-    // changed. Playback publishes its position ten times a second, and each notification
-    // re-evaluates every binding on this model.
+    // Called whenever one of the sources has a new value; notifies a concern only when a value
+    // it shows changed. Playback publishes its position ten times a second, and each
+    // notification re-evaluates every binding on that concern.
     void refresh();
 
 signals:
-    void changed();
+    void settingsChanged();
+    void sessionChanged();
 
 private:
-    // Every value the properties read, to tell whether a refresh changed any.
-    struct Values {
-        Layout layout;
-        bool hasPlaybackState;
-        bool isPlaying;
-        bool playButtonVisible;
-        QString playButtonLabel;
-        bool stopButtonVisible;
-        bool cycleCounterVisible;
-        bool progressVisible;
-        bool formulaStatusVisible;
-        QString formulaStatusHeading;
-        bool formulaChosen;
+    struct Settings {
+        bool formulaChosen = false;
         QString formulaDisplayValue;
-        bool formulaTextVisible;
-        FormulaPanel formulaPanel;
+        QString totalDurationText;
 
-        bool operator==(const Values&) const = default;
+        bool operator==(const Settings&) const = default;
+    };
+    struct Session {
+        Layout layout = IdleLayout;
+        bool isPlaying = false;
+        bool playButtonVisible = true;
+        QString playButtonLabel;
+        bool stopButtonVisible = false;
+        bool cycleCounterVisible = false;
+        bool progressVisible = false;
+        bool formulaStatusVisible = false;
+        QString formulaStatusHeading;
+        bool formulaTextVisible = false;
+        FormulaPanel formulaPanel;
+        FormulaScroll formulaScroll;
+
+        bool operator==(const Session&) const = default;
     };
 
-    Values values() const;
-    FormulaPanel formulaPanel() const {
-        return formulaPanelFor(m_sources.config(), m_sources.recordings());
-    }
+    Settings settingsNow() const;
+    Session sessionNow(const Settings& settings) const;
 
     Sources m_sources;
-    Values m_values;
+    Settings m_settings;
+    Session m_session;
 };
 
 // The scope's home view model, reading the session, playback and recordings state.

@@ -286,7 +286,57 @@ Item {
             compare(root.findChild(home, "sessionComplete"), null)
         }
 
-        function test_formulaTextScrollsOnceAtConstantSpeed() {
+        // Everything the idle layout shows, after each change of a setting, without a session.
+        function idleTexts(home) {
+            const rows = root.findAll(home, "toggleRow", [])
+            return {
+                duration: root.findChild(home, "timeDisplay").durationLabel,
+                repetitions: root.findChild(home, "repetitionsSelector").value,
+                formula: root.findChild(home, "formulaSelector").value,
+                total: root.findChild(home, "totalDuration").text,
+                toggles: rows.map(r => r.Accessible.name)
+            }
+        }
+
+        function test_idleTextsFollowEverySetting() {
+            configure({ bell: false, thanksgiving: false, formula: "formula1", repetitions: 2,
+                        seconds: 45 })
+            const home = createTemporaryObject(homeComponent, root)
+            const off = (label) => label + ": dezactivat. Apasă pentru a comuta."
+            const on = (label) => label + ": activat. Apasă pentru a comuta."
+            const expected = {
+                duration: "45 sec", repetitions: "2×", formula: "Dumnezeu Tatăl",
+                total: "Durata totală: 3 min 14 s",
+                toggles: [off("Gong"), on("Muzică de fundal"), off("Formulă de mulțumire")]
+            }
+            compare(idleTexts(home), expected)
+            const steps = [
+                [() => SessionConfigNotifier.updateRepetitions(3),
+                 { repetitions: "3×", total: "Durata totală: 4 min 51 s" }],
+                [() => SessionConfigNotifier.toggleBell(),
+                 { total: "Durata totală: 5 min 12 s",
+                   toggles: [on("Gong"), on("Muzică de fundal"), off("Formulă de mulțumire")] }],
+                [() => SessionConfigNotifier.toggleThanksgivingFormula(),
+                 { total: "Durata totală: 5 min 31 s",
+                   toggles: [on("Gong"), on("Muzică de fundal"), on("Formulă de mulțumire")] }],
+                [() => SessionConfigNotifier.updateDuration(90),
+                 { duration: "1 m 30 s", total: "Durata totală: 7 min 46 s" }],
+                [() => SessionConfigNotifier.toggleSilentMode(),
+                 { toggles: [on("Gong"), off("Muzică de fundal"), on("Formulă de mulțumire")] }],
+                [() => SessionConfigNotifier.updateFormula("formula4"),
+                 { formula: "Autobinecuvântare", total: "Durata totală: 6 min 13 s" }],
+                [() => SessionConfigNotifier.updateFormula(""),
+                 { formula: "+", total: "Durata totală: 5 min 10 s" }],
+            ]
+            for (const [change, shown] of steps) {
+                change()
+                Object.assign(expected, shown)
+                compare(idleTexts(home), expected, JSON.stringify(shown))
+            }
+            SessionConfigNotifier.toggleSilentMode()
+        }
+
+        function test_formulaTextScrollsAtTheVoicesPace() {
             configure({ bell: false, thanksgiving: false, formula: "formula1" })
             root.height = 700
             const home = createTemporaryObject(homeComponent, root)
@@ -296,45 +346,81 @@ Item {
             tryVerify(() => panel.scrolling)
             verify(panel.maxScrollOffset > 0, "the text must overflow the panel for this test")
             const scroll = panel.scrollAnimation
-            compare(scroll.duration, HomeViewModel.formulaDurationMs)
+            compare(scroll.duration, HomeViewModel.formulaScrollRemainingMs)
             verify(scroll.duration >= 30000, "a formula lasts tens of seconds")
             compare(scroll.easing.type, Easing.Linear)
             compare(scroll.from, 0)
-            compare(scroll.to, panel.maxScrollOffset)
+            compare(scroll.to, 1)
 
-            // The offset follows the clock at the one speed that ends with the formula.
-            const speed = panel.maxScrollOffset / scroll.duration
+            // The offset follows the clock at the one speed that ends with the formula, once the
+            // panel has its height.
+            waitForRendering(panel)
+            const range = panel.maxScrollOffset
+            const speed = range / scroll.duration
             const offset0 = panel.scrollOffset
             const t0 = Date.now()
             wait(1200)
+            compare(panel.maxScrollOffset, range)
             const measured = (panel.scrollOffset - offset0) / (Date.now() - t0)
             verify(measured > 0.6 * speed && measured < 1.4 * speed,
                    "speed " + measured + " px/ms, expected " + speed)
             verify(panel.scrolling)
-            compare(scroll.from, 0)
         }
 
-        function test_pauseFreezesFormulaTextAndResumeLeavesIt() {
+        // Each pause holds the text; each resume goes on from where the voice is, at the pace
+        // that ends with it; a resize keeps it where the voice is.
+        function test_formulaTextFollowsTheVoiceThroughPauses() {
             configure({ bell: false, thanksgiving: false, formula: "formula1" })
             root.height = 700
             const home = createTemporaryObject(homeComponent, root)
             const playPause = startFromIdle(home)
             const panel = formulaPanel(home)
-            tryVerify(() => panel.scrolling && panel.scrollOffset > 0)
+            tryVerify(() => panel.scrolling)
+            const length = HomeViewModel.formulaScrollRemainingMs
+            waitForRendering(panel)
+            for (const voiceAt of [length / 4, length / 2, length * 0.8]) {
+                TestControls.reportPosition(voiceAt)
+                mouseClick(playPause)
+                tryCompare(playPause.Accessible, "name", "Continuă")
+                verify(!panel.scrolling)
+                fuzzyCompare(panel.scrollOffset, panel.maxScrollOffset * voiceAt / length, 1)
+                const frozen = panel.scrollOffset
+                wait(300)
+                compare(panel.scrollOffset, frozen)
 
-            mouseClick(playPause)
-            tryCompare(playPause.Accessible, "name", "Continuă")
-            verify(!panel.scrolling)
-            const frozen = panel.scrollOffset
-            wait(400)
-            compare(panel.scrollOffset, frozen)
+                mouseClick(playPause)
+                tryCompare(playPause.Accessible, "name", "Pauză")
+                compare(root.findChild(home, "formulaText"), panel)
+                verify(panel.scrolling)
+                compare(panel.scrollAnimation.duration, length - voiceAt)
+                tryVerify(() => panel.scrollOffset > frozen + 1)
+            }
 
+            // Narrower, the text runs longer; it stays at the voice's share of it.
+            const progress = panel.progress
+            root.width = 350
+            tryVerify(() => Math.abs(panel.scrollOffset - panel.progress * panel.maxScrollOffset) <= 1)
+            verify(panel.progress >= progress)
+            verify(panel.scrolling)
+        }
+
+        // A pause that the user then scrolls by hand leaves his place until the voice goes on.
+        function test_handScrollWhilePausedGivesWayToTheVoice() {
+            configure({ bell: false, thanksgiving: false, formula: "formula1" })
+            root.height = 700
+            const home = createTemporaryObject(homeComponent, root)
+            const playPause = startFromIdle(home)
+            const panel = formulaPanel(home)
+            waitForRendering(panel)
+            TestControls.reportPosition(HomeViewModel.formulaScrollRemainingMs / 2)
             mouseClick(playPause)
-            tryCompare(playPause.Accessible, "name", "Pauză")
-            wait(400)
-            compare(root.findChild(home, "formulaText"), panel)
-            verify(!panel.scrolling)
-            compare(panel.scrollOffset, frozen)
+            tryVerify(() => !panel.scrolling)
+            const voice = panel.scrollOffset
+            mouseDrag(panel, panel.width / 2, panel.height / 2, 0, 60)
+            tryVerify(() => panel.scrollOffset < voice - 10)
+            mouseClick(playPause)
+            tryVerify(() => panel.scrolling)
+            fuzzyCompare(panel.scrollOffset, voice, 2)
         }
 
         function test_progressBarFollowsThePositionInWholePixels_data() {

@@ -10,6 +10,7 @@
 using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(std::optional<PlaybackState>)
+Q_DECLARE_METATYPE(PlaybackState)
 
 namespace {
 
@@ -122,29 +123,30 @@ private slots:
         QCOMPARE(HomeViewModel::progressVisibleFor(state), progressVisible);
     }
 
-    void titleAndStatusFollowThePhase() {
+    void statusFollowsThePhase() {
         Fixture f;
         HomeViewModel model(f.sources());
-        QCOMPARE(model.titleLabel(), "Velamor - aplicație pentru velamor");
         QVERIFY(!model.formulaStatusVisible());
 
         f.playback = inPhase(PlaybackPhase::Formula);
-        QCOMPARE(model.titleLabel(), "Velamor - sesiune în desfășurare");
+        model.refresh();
         QVERIFY(model.formulaStatusVisible());
         QCOMPARE(model.formulaStatusHeading(), "Se redă formula...");
-
         QVERIFY(!model.formulaTextVisible());
+
         f.config = withFormula("formula3");
+        model.refresh();
         QVERIFY(model.formulaTextVisible());
 
         // During thanksgiving only the heading shows, whatever formula is chosen.
         f.playback = inPhase(PlaybackPhase::ThanksgivingFormula);
+        model.refresh();
         QVERIFY(model.formulaStatusVisible());
         QVERIFY(!model.formulaTextVisible());
         QCOMPARE(model.formulaStatusHeading(), "Se redă formula de mulțumire...");
 
         f.playback = inPhase(PlaybackPhase::Complete, false);
-        QCOMPARE(model.titleLabel(), "Velamor - aplicație pentru velamor");
+        model.refresh();
         QVERIFY(!model.formulaStatusVisible());
     }
 
@@ -178,25 +180,80 @@ private slots:
         QCOMPARE(panel.label, "Se redă înregistrarea: Înregistrare");
     }
 
-    void formulaTile() {
+    // Every text the idle screen takes from the view model, after each change of a setting
+    // from 2 x 45 s with "Dumnezeu Tatăl" (52 s): each shows at once, without a session.
+    void idleTextsFollowEverySetting_data() {
+        QTest::addColumn<FixtureChange>("change");
+        QTest::addColumn<QString>("formulaValue");
+        QTest::addColumn<bool>("formulaChosen");
+        QTest::addColumn<QString>("total");
+
+        const auto config = [](SessionConfig::Changes changes) {
+            return FixtureChange([changes](Fixture& f) { f.config = f.config.copyWith(changes); });
+        };
+        const QString father = QStringLiteral("Dumnezeu Tatăl");
+        QTest::newRow("nothing") << FixtureChange([](Fixture&) {}) << father << true
+                                 << "Durata totală: 3 min 14 s";
+        QTest::newRow("3 repetitions")
+            << config({.repetitions = 3}) << father << true << "Durata totală: 4 min 51 s";
+        QTest::newRow("gong") << config({.bellEnabled = true}) << father << true
+                              << "Durata totală: 3 min 28 s";
+        QTest::newRow("3 repetitions and the gong")
+            << config({.repetitions = 3, .bellEnabled = true}) << father << true
+            << "Durata totală: 5 min 12 s";
+        QTest::newRow("thanksgiving") << config({.thanksgivingFormulaEnabled = true}) << father
+                                      << true << "Durata totală: 3 min 33 s";
+        QTest::newRow("90 s cycles")
+            << config({.cycleDuration = 90s}) << father << true << "Durata totală: 4 min 44 s";
+        QTest::newRow("3 min cycles")
+            << config({.cycleDuration = 180s}) << father << true << "Durata totală: 7 min 44 s";
+        QTest::newRow("women's variant")
+            << config({.isMale = false}) << father << true << "Durata totală: 3 min 24 s";
+        QTest::newRow("another formula")
+            << config({.formulaId = QStringLiteral("formula4")}) << "Autobinecuvântare" << true
+            << "Durata totală: 2 min 12 s";
+        QTest::newRow("no formula")
+            << config({.clearFormulaId = true}) << "+" << false << "Durata totală: 1 min 30 s";
+        // The music still plays, silently: the session lasts as long.
+        QTest::newRow("silent mode")
+            << config({.silentModeEnabled = true}) << father << true << "Durata totală: 3 min 14 s";
+        QTest::newRow("a recording of 5 s") << config({.formulaId = QStringLiteral("recording_1")})
+                                            << "Seara" << true << "Durata totală: 1 min 40 s";
+        QTest::newRow("the chosen recording renamed") << FixtureChange([](Fixture& f) {
+            f.config =
+                withFormula("recording_1").copyWith({.cycleDuration = 45s, .repetitions = 2});
+            f.recordings = {recording("recording_1", "Dimineața")};
+        }) << "Dimineața" << true << "Durata totală: 1 min 40 s";
+        // A recording that has gone from the library shows as nothing chosen, and counts as
+        // nothing spoken.
+        QTest::newRow("a recording gone from the library")
+            << config({.formulaId = QStringLiteral("recording_9")}) << "+" << true
+            << "Durata totală: 1 min 30 s";
+    }
+    void idleTextsFollowEverySetting() {
+        QFETCH(FixtureChange, change);
+        QFETCH(QString, formulaValue);
+        QFETCH(bool, formulaChosen);
+        QFETCH(QString, total);
         Fixture f;
+        f.playback = inPhase(PlaybackPhase::Idle, false);
+        f.config = withFormula("formula1").copyWith({.cycleDuration = 45s, .repetitions = 2});
+        f.recordings = {recording("recording_1", "Seara")};
         HomeViewModel model(f.sources());
-        QCOMPARE(model.formulaDisplayValue(), "+");
-        QVERIFY(!model.formulaChosen());
-        QVERIFY(!model.formulaDetailsVisible());
+        QCOMPARE(model.totalDurationText(), "Durata totală: 3 min 14 s");
+        QSignalSpy settings(&model, &HomeViewModel::settingsChanged);
+        QSignalSpy session(&model, &HomeViewModel::sessionChanged);
 
-        f.config = withFormula("formula4", false);
-        QCOMPARE(model.formulaDisplayValue(), "Autobinecuvântare");
-        QVERIFY(model.formulaChosen());
-        QVERIFY(model.formulaDetailsVisible());
-
-        // A recording that has gone from the library shows as nothing chosen.
-        f.config = withFormula("recording_gone");
-        QCOMPARE(model.formulaDisplayValue(), "+");
-        QVERIFY(model.formulaChosen());
-        QVERIFY(!model.formulaDetailsVisible());
-        f.recordings = {recording("recording_gone", "Dimineața")};
-        QCOMPARE(model.formulaDisplayValue(), "Dimineața");
+        change(f);
+        model.refresh();
+        QCOMPARE(model.formulaDisplayValue(), formulaValue);
+        QCOMPARE(model.formulaChosen(), formulaChosen);
+        QCOMPARE(model.totalDurationText(), total);
+        // Notified exactly when a shown text moved, and only on the settings' signal.
+        const bool moved = model.totalDurationText() != "Durata totală: 3 min 14 s" ||
+                           formulaValue != "Dumnezeu Tatăl" || !formulaChosen;
+        QCOMPARE(settings.count(), moved ? 1 : 0);
+        QCOMPARE(session.count(), 0);
     }
 
     void playTapStartsWithTheCurrentConfig() {
@@ -261,45 +318,131 @@ private slots:
     // Position reports come ten times a second; only a change the view shows notifies it.
     void refreshNotifiesOnlyAChange_data() {
         QTest::addColumn<FixtureChange>("change");
-        QTest::addColumn<bool>("notifies");
-        QTest::newRow("nothing") << FixtureChange([](Fixture&) {}) << false;
+        QTest::addColumn<bool>("session");
+        QTest::addColumn<bool>("settings");
+        QTest::newRow("nothing") << FixtureChange([](Fixture&) {}) << false << false;
         QTest::newRow("music position") << FixtureChange([](Fixture& f) {
             f.playback = PlaybackState(PlaybackPhase::Music, 12'300ms, 60s, 1, 3, true);
-        }) << false;
+        }) << false << false;
         QTest::newRow("pause") << FixtureChange([](Fixture& f) {
             f.playback = inPhase(PlaybackPhase::Music, false);
-        }) << true;
+        }) << true << false;
         QTest::newRow("gong, shown as the music is")
-            << FixtureChange([](Fixture& f) { f.playback = inPhase(PlaybackPhase::Bell); })
+            << FixtureChange([](Fixture& f) { f.playback = inPhase(PlaybackPhase::Bell); }) << false
             << false;
         QTest::newRow("thanksgiving formula") << FixtureChange([](Fixture& f) {
             f.playback = inPhase(PlaybackPhase::ThanksgivingFormula);
-        }) << true;
+        }) << true << false;
         QTest::newRow("playback state gone")
-            << FixtureChange([](Fixture& f) { f.playback.reset(); }) << true;
+            << FixtureChange([](Fixture& f) { f.playback.reset(); }) << true << false;
         QTest::newRow("gender of the chosen formula")
-            << FixtureChange([](Fixture& f) { f.config = withFormula("formula1", false); }) << true;
+            << FixtureChange([](Fixture& f) { f.config = withFormula("formula1", false); }) << true
+            << true;
         QTest::newRow("a recording chosen")
-            << FixtureChange([](Fixture& f) { f.config = withFormula("recording_1"); }) << true;
+            << FixtureChange([](Fixture& f) { f.config = withFormula("recording_1"); }) << true
+            << true;
         QTest::newRow("a recording added, not chosen")
             << FixtureChange([](Fixture& f) { f.recordings << recording("recording_2", "Doi"); })
-            << false;
+            << false << false;
+        QTest::newRow("repetitions")
+            << FixtureChange([](Fixture& f) { f.config = f.config.copyWith({.repetitions = 4}); })
+            << false << true;
     }
 
     void refreshNotifiesOnlyAChange() {
         QFETCH(FixtureChange, change);
-        QFETCH(bool, notifies);
+        QFETCH(bool, session);
+        QFETCH(bool, settings);
         Fixture f;
         f.playback = inPhase(PlaybackPhase::Music);
         f.config = withFormula("formula1");
         f.recordings = {recording("recording_1", "Unu")};
         HomeViewModel model(f.sources());
-        QSignalSpy spy(&model, &HomeViewModel::changed);
+        QSignalSpy sessionSpy(&model, &HomeViewModel::sessionChanged);
+        QSignalSpy settingsSpy(&model, &HomeViewModel::settingsChanged);
         change(f);
         model.refresh();
-        QCOMPARE(spy.count(), notifies ? 1 : 0);
         model.refresh();
-        QCOMPARE(spy.count(), notifies ? 1 : 0);
+        QCOMPARE(sessionSpy.count(), session ? 1 : 0);
+        QCOMPARE(settingsSpy.count(), settings ? 1 : 0);
+    }
+
+    void formulaScroll_data() {
+        QTest::addColumn<PlaybackState>("state");
+        QTest::addColumn<QString>("formulaId");
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<double>("from");
+        QTest::addColumn<int>("remainingMs");
+
+        const auto formula = [](std::chrono::microseconds position, bool playing,
+                                std::chrono::microseconds length = 52s) {
+            return PlaybackState(PlaybackPhase::Formula, position, length, 1, 2, playing);
+        };
+        QTest::newRow("starts") << formula(0s, true) << "formula1" << true << 0.0 << 52'000;
+        QTest::newRow("paused half way")
+            << formula(26s, false) << "formula1" << false << 0.5 << 26'000;
+        QTest::newRow("resumed half way")
+            << formula(26s, true) << "formula1" << true << 0.5 << 26'000;
+        // The voice's own length, once known, paces the text rather than the catalogue's.
+        QTest::newRow("a sound longer than listed")
+            << formula(13s, true, 65s) << "formula1" << true << 0.2 << 52'000;
+        QTest::newRow("length not known yet")
+            << formula(13s, true, 0s) << "formula1" << true << 0.25 << 39'000;
+        QTest::newRow("past the end") << formula(60s, true) << "formula1" << true << 1.0 << 0;
+        QTest::newRow("music") << PlaybackState(PlaybackPhase::Music, 5s, 45s, 1, 2, true)
+                               << "formula1" << false << 0.0 << 0;
+        QTest::newRow("a recording has no text")
+            << formula(2s, true) << "recording_1" << false << 0.0 << 0;
+    }
+    void formulaScroll() {
+        QFETCH(PlaybackState, state);
+        QFETCH(QString, formulaId);
+        QFETCH(bool, running);
+        QFETCH(double, from);
+        QFETCH(int, remainingMs);
+        const auto panel = HomeViewModel::formulaPanelFor(withFormula(formulaId), {});
+        const auto scroll = HomeViewModel::formulaScrollFor(state, panel);
+        QCOMPARE(scroll.running, running);
+        QCOMPARE(scroll.fromFraction, from);
+        QCOMPARE(scroll.remaining, std::chrono::milliseconds(remainingMs));
+    }
+
+    // The text is anchored where the voice was when it last started, paused or resumed: the
+    // positions in between neither notify nor move the anchor.
+    void formulaScrollAnchorsAtEachPauseAndResume() {
+        Fixture f;
+        f.config = withFormula("formula1");
+        const auto at = [&f](std::chrono::microseconds position, bool playing) {
+            f.playback = PlaybackState(PlaybackPhase::Formula, position, 52s, 1, 2, playing);
+        };
+        at(0s, true);
+        HomeViewModel model(f.sources());
+        QSignalSpy spy(&model, &HomeViewModel::sessionChanged);
+        for (const std::chrono::milliseconds position : {100ms, 200ms, 5000ms, 13000ms}) {
+            at(position, true);
+            model.refresh();
+        }
+        QCOMPARE(spy.count(), 0);
+        QVERIFY(model.formulaScrollRunning());
+        QCOMPARE(model.formulaScrollFrom(), 0.0);
+
+        for (int round = 0; round < 3; ++round) {
+            const auto paused = 13s + round * 10s;
+            at(paused, false);
+            model.refresh();
+            QCOMPARE(spy.count(), 2 * round + 1);
+            QVERIFY(!model.formulaScrollRunning());
+            QCOMPARE(model.formulaScrollFrom(), double(paused.count()) / 52.0);
+
+            at(paused, true);
+            model.refresh();
+            at(paused + 5s, true);
+            model.refresh();
+            QCOMPARE(spy.count(), 2 * round + 2);
+            QVERIFY(model.formulaScrollRunning());
+            QCOMPARE(model.formulaScrollFrom(), double(paused.count()) / 52.0);
+            QCOMPARE(model.formulaScrollRemainingMs(), double((52s - paused).count()) * 1000.0);
+        }
     }
 };
 
