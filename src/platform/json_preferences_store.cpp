@@ -3,6 +3,7 @@
 #include "app_log.h"
 #include "aside_name.h"
 #include "platform_error.h"
+#include "save_whole_file.h"
 
 #include <QCoro/QCoroFuture>
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -22,13 +22,9 @@ QString writeFile(const QString& path, const QJsonObject& values) {
     const QString dir = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(dir))
         return QStringLiteral("Cannot create the directory %1").arg(dir);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
-    file.write(QJsonDocument(values).toJson(QJsonDocument::Indented));
-    if (!file.commit())
-        return QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
-    return {};
+    const QString error =
+        saveWholeFile(path, QJsonDocument(values).toJson(QJsonDocument::Indented));
+    return error.isEmpty() ? error : QStringLiteral("Cannot write %1: %2").arg(path, error);
 }
 
 QJsonValue jsonValue(const PreferencesStore::Value& value) {
@@ -171,9 +167,8 @@ QCoro::Task<> JsonPreferencesStore::keepAside(const QString& key) {
         it->isString() ? it->toString().toUtf8() : QJsonDocument(QJsonObject{{key, *it}}).toJson();
     const QString aside =
         freeNameBeside(m_filePath, QLatin1Char('.') + key + QStringLiteral(".unreadable-"));
-    QSaveFile file(aside);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
-        throw PlatformError(QStringLiteral("Cannot write %1: %2").arg(aside, file.errorString()));
+    if (const QString error = saveWholeFile(aside, content); !error.isEmpty())
+        throw PlatformError(QStringLiteral("Cannot write %1: %2").arg(aside, error));
     AppLog::info(logSource, QStringLiteral("Value of \"%1\" kept as %2").arg(key, aside));
 }
 

@@ -8,6 +8,7 @@
 #include "platform/app_log.h"
 #include "platform/journal_store.h"
 #include "platform/platform_registry.h"
+#include "platform/save_whole_file.h"
 #include "providers/audio_handler_provider.h"
 #include "services/blessing_audio_handler.h"
 
@@ -15,7 +16,6 @@
 #include <QFileInfo>
 #include <QJSEngine>
 #include <QPointer>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUuid>
 
@@ -237,11 +237,9 @@ QString JournalNotifier::totalText() const {
 void JournalNotifier::exportCsv(const QUrl& file) {
     const QString path = file.toLocalFile();
     const QByteArray csv = journalCsv(m_entries, m_zone);
-    QSaveFile out(path);
-    if (path.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(csv) != csv.size() ||
-        !out.commit()) {
-        const QString error =
-            path.isEmpty() ? QStringLiteral("not a local file") : out.errorString();
+    const QString error =
+        path.isEmpty() ? QStringLiteral("not a local file") : saveWholeFile(path, csv);
+    if (!error.isEmpty()) {
         AppLog::error(kSource, QStringLiteral("Failed to export the journal to ") + file.toString(),
                       error);
         _setMessage(QStringLiteral("Exportul nu a reușit: ") + error, true);

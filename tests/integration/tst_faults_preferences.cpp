@@ -74,6 +74,46 @@ private slots:
                      changed);
         }
     }
+
+    // A small write on a full disk is held in the file's buffer and fails only when it is
+    // flushed: that failure must not put an empty file in the place of the stored one.
+    void smallWriteOnFullDiskLeavesTheFileWhole() {
+        QTemporaryDir scratch;
+        const QString dir = scratch.filePath("config");
+        SmallFilesystem fs(dir, "1m");
+        if (!fs.mounted())
+            QSKIP("cannot mount a small filesystem here");
+        const QString path = dir + "/preferences.json";
+        JsonPreferencesStore store(path);
+        PreferencesService service(store);
+        awaitTask(service.saveConfig(stored));
+        awaitTask(store.setString("custom_recordings", QString(1200, QLatin1Char('r'))));
+        const QByteArray before = readAll(path);
+
+        QVERIFY(fs.fill());
+        // Each toggle writes the whole file; every one must leave a whole file behind.
+        SessionConfig next = stored;
+        int failures = 0;
+        for (int i = 0; i < 8; ++i) {
+            next = next.copyWith({.bellEnabled = !next.bellEnabled()});
+            try {
+                awaitTask(service.saveConfig(next));
+                QCOMPARE(
+                    PreferencesService(*std::make_unique<JsonPreferencesStore>(path)).loadConfig(),
+                    next);
+            } catch (const PlatformError&) {
+                ++failures;
+                next = next.copyWith({.bellEnabled = !next.bellEnabled()});
+            }
+            QCOMPARE(service.loadConfig(), next);
+            const QByteArray now = readAll(path);
+            QVERIFY2(now.size() >= before.size() - 8, qPrintable(QString::number(now.size())));
+            JsonPreferencesStore nextStart(path);
+            QCOMPARE(PreferencesService(nextStart).loadConfig(), next);
+            QCOMPARE(nextStart.getString("custom_recordings")->size(), 1200);
+        }
+        QVERIFY2(failures > 0, "the disk was never full: the test proves nothing");
+    }
 };
 
 QTEST_GUILESS_MAIN(TstFaultsPreferences)

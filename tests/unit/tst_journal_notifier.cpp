@@ -5,6 +5,7 @@
 #include "models/journal_text.h"
 #include "providers/journal_notifier.h"
 #include "services/blessing_audio_handler.h"
+#include "small_filesystem.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -254,6 +255,31 @@ private slots:
         f.journal.exportCsv(QUrl::fromLocalFile(dir.filePath(QStringLiteral("no/such/dir/j.csv"))));
         QVERIFY(f.journal.messageIsError());
         QVERIFY(f.journal.message().startsWith(QStringLiteral("Exportul nu a reușit: ")));
+    }
+
+    // A small export on a full disk fails only at the flush: it is reported, and an earlier
+    // export of the same name stays whole.
+    void exportOnAFullDiskKeepsTheEarlierFile() {
+        Fixture f({stored(QStringLiteral("a"), JournalEndKind::Completed, start)});
+        QTemporaryDir scratch;
+        const QString dir = scratch.filePath(QStringLiteral("exports"));
+        SmallFilesystem fs(dir, QStringLiteral("256k"));
+        if (!fs.mounted())
+            QSKIP("cannot mount a small filesystem here");
+        const QString path = dir + QStringLiteral("/jurnal.csv");
+        f.journal.exportCsv(QUrl::fromLocalFile(path));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        QVERIFY(!before.isEmpty());
+
+        QVERIFY(fs.fill());
+        f.journal.exportCsv(QUrl::fromLocalFile(path));
+        QVERIFY(f.journal.messageIsError());
+        QVERIFY(f.journal.message().startsWith(QStringLiteral("Exportul nu a reușit: ")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
     }
 };
 
