@@ -105,7 +105,7 @@ Item {
                     radius: 1
                     color: Qt.rgba(panel.zen.accent.r, panel.zen.accent.g, panel.zen.accent.b, 0.4)
                 }
-                Text {
+                ZenLabel {
                     objectName: "formulaText"
                     width: parent.width
                     text: HomeViewModel.formulaText
@@ -128,7 +128,7 @@ Item {
             }
         }
 
-        Text {
+        ZenLabel {
             visible: panel.kind === HomeViewModel.RecordingFormulaPanel
             anchors.centerIn: parent
             width: parent.width - 2 * panel.zen.spacingMd

@@ -22,6 +22,8 @@ import wave
 import pyatspi
 from gi.repository import Atspi, Gio, GLib
 
+import e2e_formula_session
+
 # Generous: the machine may be busy compiling while this runs.
 UI_TIMEOUT = 30
 SESSION_TIMEOUT = 300
@@ -215,6 +217,7 @@ def configure():
                  "Gong: dezactivat. Apasă pentru a comuta.",
                  "Muzică de fundal: activat. Apasă pentru a comuta.",
                  "Formulă de mulțumire: dezactivat. Apasă pentru a comuta.",
+                 "Durata totală: 1 min",
                  START):
         wait_for_name(name)
 
@@ -242,12 +245,14 @@ def configure():
     wait_for_name("Alege durata")
     act("45 sec")
     wait_for_name("Durata curentă: 45 sec. Apasă pentru a schimba.")
+    wait_for_name("Durata totală: 45 s")
     wait_gone("Alege durata")
 
     act("REPETĂRI: 1×. Apasă pentru a schimba.")
     wait_for_name("Repetări")
     act("2")
     wait_for_name("REPETĂRI: 2×. Apasă pentru a schimba.")
+    wait_for_name("Durata totală: 1 min 30 s")
     wait_gone("Repetări")
 
     act("Gong: dezactivat. Apasă pentru a comuta.", action="Toggle")
@@ -512,6 +517,8 @@ def main():
                 raise Failure("velamor never appeared on the accessibility bus")
             time.sleep(0.2)
         configure()
+        e2e_formula_session.check_total_follows_settings()
+        e2e_formula_session.check_text_follows_voice()
         second_instance_exits(second_instance)
         formula_id = record_formula(preferences)
         run_session()
