@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Velamor
 
@@ -60,17 +59,10 @@ Page {
         RecordingDialog {}
     }
 
-    // The desktop's own file chooser where it has one (through its portal where one runs).
-    FileDialog {
-        id: importDialog
-        objectName: "importDialog"
-        title: "Importă fișier"
-        fileMode: FileDialog.OpenFiles
-        nameFilters: [
-            "Fișiere audio (*.mp3 *.m4a *.aac *.wav *.ogg *.oga *.opus *.flac *.aif *.aiff *.wma *.webm)",
-            "Toate fișierele (*)"
-        ]
-        onAccepted: RecordingImportNotifier.importFiles(selectedFiles)
+    // The program's own file chooser, for a desktop without one.
+    ZenFileChooser {
+        objectName: "importChooser"
+        chooser: FileChooserNotifier.importChooser
     }
 
     background: Rectangle { color: screen.zen.background }
@@ -175,7 +167,7 @@ Page {
                     visible: selection.canAddMore && !RecordingImportNotifier.state.isBusy
                     label: "Importă fișier"
                     Accessible.name: "Importă un fișier audio ca înregistrare"
-                    onTapped: importDialog.open()
+                    onTapped: FileChooserNotifier.chooseFilesToImport()
                 }
                 LibraryChip {
                     objectName: "newChip"

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Velamor
 
@@ -86,19 +85,14 @@ Page {
     // The header is made by the list, out of this page's reach: the page listens to it.
     Connections {
         target: sessionList.headerItem
-        function onExportRequested() { exportDialog.open() }
+        function onExportRequested() { FileChooserNotifier.chooseExportFile() }
         function onClearRequested() { clearDialog.open() }
     }
 
-    FileDialog {
-        id: exportDialog
-        objectName: "exportDialog"
-        title: "Exportă jurnalul"
-        fileMode: FileDialog.SaveFile
-        nameFilters: ["Fișiere CSV (*.csv)"]
-        defaultSuffix: "csv"
-        selectedFile: JournalNotifier.suggestedExportFile()
-        onAccepted: JournalNotifier.exportCsv(selectedFile)
+    // The program's own file chooser, for a desktop without one.
+    ZenFileChooser {
+        objectName: "exportChooser"
+        chooser: FileChooserNotifier.exportChooser
     }
 
     ZenDialog {

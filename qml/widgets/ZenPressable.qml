@@ -11,6 +11,9 @@ T.AbstractButton {
     readonly property var zen: VelamorApp.theme.zen
     // Corner radius of the focus ring's inner edge: the control's own shape.
     property real ringRadius: 12
+    // Whether the ring shows: while the keyboard is on the control, unless its container knows
+    // better (a list's row stays ringed as the arrows reach it).
+    property bool ringShown: visualFocus
 
     // A completed tap, from the pointer or the keyboard.
     signal tapped()
@@ -31,6 +34,6 @@ T.AbstractButton {
 
     ZenFocusRing {
         controlRadius: control.ringRadius
-        shown: control.visualFocus
+        shown: control.ringShown
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 
 #include <optional>
 
@@ -76,9 +77,15 @@ StoredRecordings StoredRecordings::decode(const QString& text) {
     if (!elements)
         throw RecordingFormatError("The stored recordings are not a JSON array");
     StoredRecordings stored;
+    QSet<QString> ids;
     for (qsizetype i = 0; i < elements->size(); ++i) {
         try {
-            stored.m_recordings << readElement(elements->at(i));
+            CustomRecording recording = readElement(elements->at(i));
+            // Rename and delete find a recording by its id: a second one would go with it.
+            if (ids.contains(recording.id()))
+                throw RecordingFormatError("duplicate id " + recording.id().toStdString());
+            ids.insert(recording.id());
+            stored.m_recordings << std::move(recording);
         } catch (const RecordingFormatError& e) {
             stored.m_unreadable
                 << QStringLiteral("entry %1: %2").arg(i + 1).arg(QString::fromUtf8(e.what()));

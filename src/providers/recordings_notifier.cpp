@@ -14,6 +14,8 @@
 #include <QJSEngine>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace {
 
 const QString kSource = QStringLiteral("RecordingsNotifier");
@@ -128,16 +130,28 @@ QCoro::Task<> RecordingsNotifier::deleteRecording(QString id) {
     SessionConfigNotifier& sessionConfig = sessionConfigProvider(m_scope);
     if (sessionConfig.state().formulaId() == id)
         sessionConfig.updateFormula(std::nullopt);
-    QPointer<RecordingsNotifier> self(this);
-    co_await recordingServiceProvider(m_scope).deleteFile(recording->filePath());
-    if (!self)
-        co_return;
-    QList<CustomRecording> remaining;
-    for (const CustomRecording& r : m_state) {
-        if (r.id() != id)
-            remaining.append(r);
+    // The entries but this one, read again after the file is gone: the list may change meanwhile.
+    const auto others = [this, &id] {
+        QList<CustomRecording> out;
+        for (const CustomRecording& r : m_state) {
+            if (r.id() != id)
+                out.append(r);
+        }
+        return out;
+    };
+    const QList<CustomRecording> before = others();
+    // Another entry may point to the same file: it keeps its sound.
+    const bool fileStillListed =
+        std::any_of(before.begin(), before.end(), [&recording](const CustomRecording& r) {
+            return r.filePath() == recording->filePath();
+        });
+    if (!fileStillListed) {
+        QPointer<RecordingsNotifier> self(this);
+        co_await recordingServiceProvider(m_scope).deleteFile(recording->filePath());
+        if (!self)
+            co_return;
     }
-    setState(std::move(remaining));
+    setState(others());
     _persist();
 }
 

@@ -143,6 +143,8 @@ private slots:
         QTest::newRow("date that is no date")
             << QString(good).replace("2025-03-14T09:26:53.000", "yesterday")
             << "Invalid date format: yesterday";
+        // Rename and delete by id would take both.
+        QTest::newRow("an id already taken") << good << "duplicate id recording_1";
         QTest::newRow("a number") << "1"
                                   << "not a JSON object";
         QTest::newRow("a bare word") << "recording"
@@ -330,6 +332,20 @@ private slots:
         QCOMPARE(sessionConfigProvider(*scope).state().formulaId(),
                  cleared ? std::optional<QString>() : std::optional<QString>(selected));
         QCOMPARE(store->value(kKey).toString(), storedText(library().state()));
+    }
+
+    // A crafted library may list one file twice: deleting one entry leaves the other its sound.
+    void deleteKeepsAFileAnotherEntryStillLists() {
+        const QList<CustomRecording> files = withFiles({recording(1, "a")});
+        const CustomRecording first = files[0];
+        const CustomRecording second("recording_2", "b", first.filePath(), 3s, first.createdAt());
+        seed({first, second});
+        awaitTask(library().deleteRecording("recording_1"));
+        QCOMPARE(::ids(library().state()), QStringList{"recording_2"});
+        QVERIFY(QFile::exists(first.filePath()));
+        awaitTask(library().deleteRecording("recording_2"));
+        QVERIFY(library().state().isEmpty());
+        QVERIFY(!QFile::exists(first.filePath()));
     }
 
     void deleteWithTheFileAlreadyGone() {
