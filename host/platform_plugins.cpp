@@ -8,6 +8,7 @@
 #include "platform/json_preferences_store.h"
 #include "platform/mpris_media_session_service.h"
 #include "platform/platform_registry.h"
+#include "platform/portal_file_chooser.h"
 #include "platform/sqlite_journal_store.h"
 #include "platform/standard_app_directories.h"
 
@@ -37,4 +38,6 @@ void registerPlatformPlugins(PlatformRegistry& registry,
                                       [] { return std::make_shared<DbusWakeLock>(); });
     registry.registerPlugin<AudioImporter>(Kind::AudioImporter,
                                            [] { return std::make_shared<GstAudioImporter>(); });
+    registry.registerPlugin<FileChooser>(Kind::FileChooser,
+                                         [] { return std::make_shared<PortalFileChooser>(); });
 }

@@ -23,6 +23,7 @@ public:
         SqlDatabase,
         WakeLock,
         AudioImporter,
+        FileChooser,
     };
 
     static PlatformRegistry& instance();

@@ -70,6 +70,8 @@ public:
     // Writes the whole journal as CSV to the local file.
     Q_INVOKABLE void exportCsv(const QUrl& file);
     Q_INVOKABLE QUrl suggestedExportFile() const;
+    // A failure of the export outside the journal (the file chooser's), in words for the user.
+    void reportError(const QString& message) { _setMessage(message, true); }
     // Empties the journal; a running session's entry is dropped too. A journal that cannot be
     // emptied stays as it was.
     Q_INVOKABLE void clear();

@@ -109,6 +109,10 @@ void RecordingImportNotifier::dismissMessage() {
     setState(RecordingImportState(m_state.importing(), QString()));
 }
 
+void RecordingImportNotifier::reportProblem(const QString& message) {
+    setState(RecordingImportState(m_state.importing(), message));
+}
+
 QCoro::Task<> RecordingImportNotifier::_importQueued() {
     m_running = true;
     QPointer<RecordingImportNotifier> self(this);

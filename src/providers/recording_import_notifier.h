@@ -45,6 +45,8 @@ public:
     // Files named on the command line or handed over by a second start, as absolute paths.
     void openFiles(const QStringList& paths);
     Q_INVOKABLE void dismissMessage();
+    // A failure before any file reached the import (the file chooser's), shown as a file's is.
+    void reportProblem(const QString& message);
 
     // The name a file's recording gets: the file's name without its extension, with control
     // characters and runs of white space made single spaces, at most 50 characters; nullopt

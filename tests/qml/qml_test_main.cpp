@@ -5,6 +5,7 @@
 #include "fake_audio_player.h"
 #include "fake_audio_recorder.h"
 #include "fake_desktop_settings.h"
+#include "fake_file_chooser.h"
 #include "fake_journal_store.h"
 #include "fake_periodic_timer.h"
 #include "fake_preferences_store.h"
@@ -12,15 +13,19 @@
 #include "platform/platform_registry.h"
 #include "services/blessing_audio_handler.h"
 
+#include "providers/file_chooser_notifier.h"
 #include "providers/journal_notifier.h"
 #include "providers/recording_import_notifier.h"
 #include "providers/theme_provider.h"
 #include "services/recording_service.h"
 #include "test_controls.h"
 
+#include <QDir>
+#include <QFile>
 #include <QObject>
 #include <QQmlEngine>
 #include <QQmlError>
+#include <QTemporaryDir>
 #include <QtQuickTest>
 
 #include <algorithm>
@@ -71,8 +76,9 @@ public slots:
         m_scope = std::make_unique<StateScope>();
         addTestOverrides(*m_scope);
         StateScope::setRoot(m_scope.get());
-        m_controls = std::make_unique<TestControls>(*m_scope, *m_recorder, m_timers, *m_player,
-                                                    *m_desktop, *m_importer);
+        m_controls =
+            std::make_unique<TestControls>(*m_scope, *m_recorder, m_timers, *m_player, *m_desktop,
+                                           *m_importer, *m_fileChooser, m_music->path());
         TestControls::setCurrent(m_controls.get());
     }
 
@@ -110,6 +116,13 @@ private:
         scope.overrideWith<VelamorApp>(
             QStringLiteral("velamorApp"),
             std::make_shared<VelamorApp>(themePresetProvider(scope), std::move(desktop), 1.0));
+        // No desktop chooser unless a test makes one, so the program's own is shown; it starts
+        // in a music folder of the test file's own.
+        m_fileChooser = std::make_shared<FakeFileChooser>();
+        m_music = std::make_unique<QTemporaryDir>();
+        scope.overrideWith<FileChooserNotifier>(
+            QStringLiteral("fileChooserProvider"),
+            std::make_shared<FileChooserNotifier>(scope, m_fileChooser, m_music->path()));
         PlatformRegistry::instance().registerPlugin<WakeLock>(
             PlatformRegistry::Kind::WakeLock, [] { return std::make_shared<FakeWakeLock>(); });
     }
@@ -118,6 +131,8 @@ private:
     std::shared_ptr<FakeAudioRecorder> m_recorder;
     std::shared_ptr<FakeAudioImporter> m_importer;
     std::shared_ptr<FakeAudioPlayer> m_player;
+    std::shared_ptr<FakeFileChooser> m_fileChooser;
+    std::unique_ptr<QTemporaryDir> m_music;
     FakeDesktopSettings* m_desktop = nullptr; // owned by the scope's VelamorApp
     FakePeriodicTimers m_timers;
     std::unique_ptr<TestControls> m_controls;
@@ -126,6 +141,12 @@ private:
 
 int main(int argc, char** argv) {
     QTEST_SET_MAIN_SOURCE_PATH
+    // The file choosers start in folders of the home folder: the tests have one of their own,
+    // with a documents folder for the journal's export.
+    QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+    QDir(home.path()).mkpath(QStringLiteral("Documents"));
     QmlTestSetup setup;
     int failures = quick_test_main_with_setup(argc, argv, "velamor", nullptr, &setup);
     const QStringList& unattributed = setup.warningGuard().outsideTests();

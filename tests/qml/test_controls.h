@@ -5,13 +5,16 @@
 #include "fake_audio_player.h"
 #include "fake_audio_recorder.h"
 #include "fake_desktop_settings.h"
+#include "fake_file_chooser.h"
 #include "fake_periodic_timer.h"
 #include "providers/recording_import_notifier.h"
 #include "providers/recording_session_notifier.h"
 #include "providers/recordings_notifier.h"
 
 #include <QAccessible>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJSEngine>
 #include <QObject>
@@ -33,13 +36,16 @@ class TestControls : public QObject {
     QML_SINGLETON
 public:
     TestControls(StateScope& scope, FakeAudioRecorder& recorder, FakePeriodicTimers& timers,
-                 FakeAudioPlayer& player, FakeDesktopSettings& desktop, FakeAudioImporter& importer)
+                 FakeAudioPlayer& player, FakeDesktopSettings& desktop, FakeAudioImporter& importer,
+                 FakeFileChooser& fileChooser, QString musicFolder)
         : m_scope(scope)
         , m_recorder(recorder)
         , m_importer(importer)
         , m_timers(timers)
         , m_player(player)
-        , m_desktop(desktop) {}
+        , m_desktop(desktop)
+        , m_fileChooser(fileChooser)
+        , m_musicFolder(std::move(musicFolder)) {}
 
     // The controls of the test file being run; the engine only borrows them.
     static void setCurrent(TestControls* controls) { s_current = controls; }
@@ -106,6 +112,42 @@ public:
             file.write("RIFF");
         return QUrl::fromLocalFile(file.fileName());
     }
+    // The folder the import chooser starts in, and a file (with a few bytes) under it, in
+    // folders made as needed ("Colinde/a.mp3").
+    Q_INVOKABLE QString musicFolder() const { return m_musicFolder; }
+    Q_INVOKABLE QUrl writeMusicFile(const QString& relativePath) {
+        const QString path = QDir(m_musicFolder).filePath(relativePath);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("RIFF");
+        return QUrl::fromLocalFile(path);
+    }
+    // Whether the desktop has a chooser; what it was asked ({method, title, folder, fileName,
+    // filters: names}), and its answer to the choice waiting: the files, or a failure.
+    Q_INVOKABLE void setDesktopChooser(bool available) { m_fileChooser.setAvailable(available); }
+    Q_INVOKABLE QVariantList desktopChooserCalls() const {
+        QVariantList calls;
+        for (const FakeFileChooser::Call& call : m_fileChooser.calls()) {
+            QStringList filters;
+            for (const FileFilter& filter : call.choice.filters)
+                filters << filter.name;
+            calls << QVariantMap{{"method", call.method},
+                                 {"title", call.choice.title},
+                                 {"folder", call.choice.folder},
+                                 {"fileName", call.choice.fileName},
+                                 {"filters", filters}};
+        }
+        return calls;
+    }
+    Q_INVOKABLE void answerDesktopChooser(const QList<QUrl>& files) { m_fileChooser.answer(files); }
+    Q_INVOKABLE void failDesktopChooser() {
+        m_fileChooser.fail(QStringLiteral("Simulated failure"));
+    }
+    Q_INVOKABLE QString readFile(const QUrl& file) const {
+        QFile in(file.toLocalFile());
+        return in.open(QIODevice::ReadOnly) ? QString::fromUtf8(in.readAll()) : QString();
+    }
     // Files opened with the program from outside its window.
     Q_INVOKABLE void openFiles(const QStringList& paths) {
         recordingImportProvider(m_scope).openFiles(paths);
@@ -170,6 +212,8 @@ private:
     FakePeriodicTimers& m_timers;
     FakeAudioPlayer& m_player;
     FakeDesktopSettings& m_desktop;
+    FakeFileChooser& m_fileChooser;
+    QString m_musicFolder;
     int m_nextId = 0;
     static inline TestControls* s_current = nullptr;
 };

@@ -197,6 +197,36 @@ TestCase {
         model.chooseGender(true)
     }
 
+    // "Importă fișier" opens the program's own chooser where the desktop has none; the files
+    // checked there are imported one by one, with the chip away meanwhile, and a file that cannot
+    // be imported says why until dismissed.
+    function test_g_import_chip_chooses_files_and_shows_how_the_import_goes() {
+        var model = createTemporaryQmlObject("import Velamor; FormulaSelectionModel {}", testCase)
+        // Room for the file imported here and more.
+        while (model.recordings.length > 8)
+            model.deleteRecording(model.recordings[0].id)
+        var before = model.recordings.length
+        var screen = createTemporaryObject(screenComponent, testCase)
+        var chip = findChild(screen, "importChip")
+        var chooser = findChild(screen, "importChooser")
+        verify(chip.visible)
+        compare(chip.Accessible.name, "Importă un fișier audio ca înregistrare")
+        TestControls.writeMusicFile("Formula profesorului.ogg")
+        chip.Accessible.pressAction()
+        tryVerify(() => chooser.opened)
+        findChild(chooser.contentItem, "entry_Formula profesorului.ogg").Accessible.pressAction()
+        findChild(chooser.contentItem, "chooserAccept").Accessible.pressAction()
+        // The chooser answers once it has closed.
+        var status = findChild(screen, "importStatus")
+        tryVerify(() => !chooser.visible && status.visible)
+        verify(!chip.visible)
+        TestControls.finishImport(4200)
+        verify(!status.visible)
+        verify(chip.visible)
+        compare(model.recordings.length, before + 1)
+        compare(model.recordings[before].name, "Formula profesorului")
+        compare(model.recordings[before].durationText, "0:04")
+
         TestControls.openFiles(["/tmp/lung.mp3"])
         TestControls.failImport("tooLong")
         var problems = findChild(screen, "importProblems")
