@@ -1,5 +1,7 @@
 #include "stored_recordings.h"
 
+#include "json_items.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
@@ -7,57 +9,6 @@
 #include <optional>
 
 namespace {
-
-bool isBlank(QByteArrayView text) {
-    return text.trimmed().isEmpty();
-}
-
-// The texts of a JSON array's elements, told apart by brackets and quotes alone: the JSON reader
-// refuses a whole document for one bad value (a number beyond double range), while this costs
-// only that element. A text cut short still yields the elements before the cut. nullopt when
-// the text does not open an array.
-std::optional<QList<QByteArray>> arrayElements(const QByteArray& text) {
-    const QByteArray trimmed = text.trimmed();
-    if (!trimmed.startsWith('['))
-        return std::nullopt;
-    QList<QByteArray> elements;
-    qsizetype start = 1;
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (qsizetype i = 1; i < trimmed.size(); ++i) {
-        const char c = trimmed[i];
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            ++depth;
-        } else if ((c == '}' || c == ']') && depth > 0) {
-            --depth;
-        } else if (c == ',' && depth == 0) {
-            elements << trimmed.mid(start, i - start);
-            start = i + 1;
-        } else if (c == ']' || c == '}') {
-            const QByteArray last = trimmed.mid(start, i - start);
-            if (!elements.isEmpty() || !isBlank(last))
-                elements << last;
-            // Anything after the array is one more entry that cannot be read.
-            if (c == '}' || !isBlank(QByteArrayView(trimmed).sliced(i + 1)))
-                elements << trimmed.mid(i);
-            return elements;
-        }
-    }
-    elements << trimmed.mid(start);
-    return elements;
-}
 
 CustomRecording readElement(const QByteArray& element) {
     QJsonParseError error;
@@ -73,7 +24,7 @@ CustomRecording readElement(const QByteArray& element) {
 } // namespace
 
 StoredRecordings StoredRecordings::decode(const QString& text) {
-    const std::optional<QList<QByteArray>> elements = arrayElements(text.toUtf8());
+    const std::optional<QList<QByteArray>> elements = jsonTopLevelItems(text.toUtf8(), '[');
     if (!elements)
         throw RecordingFormatError("The stored recordings are not a JSON array");
     StoredRecordings stored;

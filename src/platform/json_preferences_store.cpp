@@ -2,6 +2,7 @@
 
 #include "app_log.h"
 #include "aside_name.h"
+#include "models/json_items.h"
 #include "platform_error.h"
 #include "save_whole_file.h"
 
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace {
@@ -71,22 +73,63 @@ void JsonPreferencesStore::load() {
         setAside(QStringLiteral("cannot be read (%1)").arg(file.errorString()));
         return;
     }
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    const QByteArray content = file.readAll();
     file.close();
-    if (parseError.error != QJsonParseError::NoError)
-        setAside(QStringLiteral("is not JSON (%1 at offset %2)")
-                     .arg(parseError.errorString())
-                     .arg(parseError.offset));
-    else if (!document.isObject())
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(content, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        if (!loadMembers(content))
+            setAside(QStringLiteral("is not JSON (%1 at offset %2)")
+                         .arg(parseError.errorString())
+                         .arg(parseError.offset));
+    } else if (!document.isObject())
         setAside(QStringLiteral("is not a JSON object"));
     else
         m_values = document.object();
 }
 
+bool JsonPreferencesStore::loadMembers(const QByteArray& content) {
+    const std::optional<QList<QByteArray>> members = jsonTopLevelItems(content, '{');
+    if (!members)
+        return false;
+    QStringList unreadable;
+    for (const QByteArray& member : *members) {
+        QJsonParseError error;
+        const QJsonObject one = QJsonDocument::fromJson('{' + member + '}', &error).object();
+        if (error.error == QJsonParseError::NoError && one.size() == 1) {
+            m_values.insert(one.constBegin().key(), one.constBegin().value());
+            continue;
+        }
+        static const QRegularExpression keyPattern(QStringLiteral(R"(^\s*"((?:[^"\\]|\\.)*)\")"));
+        const QRegularExpressionMatch key = keyPattern.match(QString::fromUtf8(member));
+        unreadable << QStringLiteral("%1 (%2)").arg(
+            key.hasMatch() ? QLatin1Char('"') + key.captured(1) + QLatin1Char('"')
+                           : QStringLiteral("a member"),
+            error.error == QJsonParseError::NoError ? QStringLiteral("not one key and value")
+                                                    : error.errorString());
+    }
+    m_loadedWhole = false;
+    // The next write leaves out what could not be read: the file as it was stays beside it.
+    const QString copy = freeNameBeside(m_filePath, QStringLiteral(".corrupt-"));
+    const QString problems = unreadable.join(QStringLiteral(", "));
+    if (QFile::copy(m_filePath, copy))
+        AppLog::error(logSource,
+                      QStringLiteral("Unreadable preferences values left at their defaults, the "
+                                     "file kept as %1")
+                          .arg(copy),
+                      problems);
+    else
+        AppLog::error(logSource,
+                      QStringLiteral("Unreadable preferences values left at their defaults, the "
+                                     "file could not be copied aside"),
+                      problems);
+    return true;
+}
+
 // The unusable file is renamed rather than overwritten, so whatever it holds can still be
 // recovered by hand.
 void JsonPreferencesStore::setAside(const QString& problem) {
+    m_loadedWhole = false;
     const QString aside = freeNameBeside(m_filePath, QStringLiteral(".corrupt-"));
     const QString error = QStringLiteral("%1 %2").arg(m_filePath, problem);
     // When it cannot be renamed, the directory is not writable either, so no write can replace it.

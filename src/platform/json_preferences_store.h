@@ -16,8 +16,9 @@
 // writes asked for while one is under way are made together in the next one.
 class JsonPreferencesStore : public PreferencesStore {
 public:
-    // Loads the file at the given path. A missing file is an empty store; a file that cannot be
-    // read as a JSON object is moved aside and the store starts empty.
+    // Loads the file at the given path. A missing file is an empty store. A value that cannot be
+    // read costs only its key, which then reads as absent; the file is then copied aside as it
+    // was. A file that is no JSON object at all is moved aside and the store starts empty.
     explicit JsonPreferencesStore(QString filePath);
     // Finishes the write under way and makes the ones still waiting, so that a change made just
     // before the program ends is kept.
@@ -40,6 +41,7 @@ public:
     // Writes the value to "<file>.<key>.unreadable-<time>": a text as it is, anything else as a
     // JSON object of that one key.
     QCoro::Task<> keepAside(const QString& key) override;
+    bool loadedWhole() const override { return m_loadedWhole; }
 
 private:
     // Changes waiting for a write, and the promise that tells their writers how it went.
@@ -49,6 +51,8 @@ private:
     };
 
     void load();
+    // Reads the members one by one when the whole text is no JSON; false when it is no object.
+    bool loadMembers(const QByteArray& content);
     void setAside(const QString& problem);
     // Hands the waiting changes to the worker thread unless a write is under way.
     void startWrite();
@@ -60,6 +64,7 @@ private:
     QString m_filePath;
     // What the file holds.
     QJsonObject m_values;
+    bool m_loadedWhole = true;
     Pending m_waiting;
     Pending m_writing;
     QJsonObject m_written;

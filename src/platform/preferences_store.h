@@ -35,4 +35,7 @@ public:
     // Copies the value under key to a place of its own beside the store, where no later write
     // reaches it: a value the application cannot read is kept for recovery by hand.
     virtual QCoro::Task<> keepAside(const QString& key) = 0;
+    // False when something stored could not be read at open (a value, or the whole file), and
+    // so the values read may leave out what the user had.
+    virtual bool loadedWhole() const = 0;
 };

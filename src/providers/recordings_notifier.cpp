@@ -76,9 +76,9 @@ RecordingsNotifier::RecordingsNotifier(StateScope& scope, QObject* parent)
     m_storedTextUnreadable = !stored || !stored->unreadable().isEmpty();
     if (stored)
         m_state = stored->recordings();
-    // Files of a recording the process never finished; only a readable library tells which
-    // files are still wanted.
-    if (!m_storedTextUnreadable) {
+    // Files of a recording the process never finished; only a library read whole tells which
+    // files are still wanted: one set aside may list others.
+    if (!m_storedTextUnreadable && sharedPreferencesProvider(scope).loadedWhole()) {
         QStringList paths;
         for (const CustomRecording& recording : m_state)
             paths << recording.filePath();

@@ -164,7 +164,6 @@ private slots:
 
     void unusableFileOpensEmptyAndIsKeptAside_data() {
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("truncated JSON") << QByteArray("{\"repetitions\": 3, \"is_m");
         QTest::newRow("not JSON") << QByteArray("repetitions=3\n");
         QTest::newRow("empty file") << QByteArray();
         QTest::newRow("binary") << QByteArray("\x00\xff\xfe{", 4);
@@ -195,6 +194,52 @@ private slots:
         awaitTask(store.setInt("repetitions", 5));
         QCOMPARE(fileObject(m_path), (QJsonObject{{"repetitions", 5}}));
         QCOMPARE(readAll(asidePath), content);
+    }
+
+    // One value the reader refuses costs only its key: the others keep theirs, and the file as it
+    // was is copied aside before the next write leaves the bad value out.
+    void unreadableValueCostsOnlyItsKey_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("problem");
+        const QByteArray library = "\"custom_recordings\": \"[{\\\"id\\\":\\\"recording_1\\\"}]\"";
+        QTest::newRow("a number beyond double range")
+            << QByteArray("{\"repetitions\": 3, \"volume\": 1e309, " + library + "}")
+            << "\"volume\"";
+        QTest::newRow("a bare word")
+            << QByteArray("{\"repetitions\": 3, \"is_male\": yes, " + library + "}")
+            << "\"is_male\"";
+        QTest::newRow("cut short")
+            << QByteArray("{\"repetitions\": 3, " + library + ", \"is_m") << "unterminated string";
+        QTest::newRow("a member without a key")
+            << QByteArray("{\"repetitions\": 3, 7, " + library + "}") << "a member";
+    }
+    void unreadableValueCostsOnlyItsKey() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, problem);
+        QVERIFY(writeAll(m_path, content));
+
+        LogCapture log;
+        JsonPreferencesStore store(m_path);
+        QVERIFY(!store.loadedWhole());
+        QCOMPARE(store.getInt("repetitions"), std::optional<qint64>(3));
+        QCOMPARE(store.getString("custom_recordings"),
+                 std::optional<QString>(R"([{"id":"recording_1"}])"));
+        QCOMPARE(log.entries().size(), 1);
+        QCOMPARE(log.entries()[0].source, source);
+        QVERIFY2(log.entries()[0].error->contains(problem), qPrintable(*log.entries()[0].error));
+        const QStringList aside =
+            QDir(m_dir->path()).entryList({"preferences.json.corrupt-*"}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(readAll(m_dir->filePath(aside[0])), content);
+        QCOMPARE(readAll(m_path), content);
+
+        awaitTask(store.setBool("bell_enabled", true));
+        QCOMPARE(fileObject(m_path),
+                 (QJsonObject{{"repetitions", 3},
+                              {"custom_recordings", R"([{"id":"recording_1"}])"},
+                              {"bell_enabled", true}}));
+        QCOMPARE(readAll(m_dir->filePath(aside[0])), content);
+        QVERIFY(JsonPreferencesStore(m_path).loadedWhole());
     }
 
     void repeatedCorruptionKeepsEveryCopy() {

@@ -26,7 +26,10 @@ public:
     QCoro::Task<> write(QList<Change> changes) override;
     // Fails as a write of that key would.
     QCoro::Task<> keepAside(const QString& key) override;
+    bool loadedWhole() const override { return m_loadedWhole; }
 
+    // As if something stored had been unreadable at open.
+    void setLoadedWhole(bool whole) { m_loadedWhole = whole; }
     const QVariantMap& values() const { return m_values; }
     QVariant value(const QString& key) const { return m_values.value(key); }
     void setValue(const QString& key, const QVariant& value) { m_values.insert(key, value); }
@@ -47,4 +50,5 @@ private:
     QString m_failingKey;
     QStringList m_writtenKeys;
     QVariantList m_keptAside;
+    bool m_loadedWhole = true;
 };

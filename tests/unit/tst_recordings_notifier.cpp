@@ -207,12 +207,17 @@ private slots:
     void loadingRemovesUnfinishedFiles_data() {
         QTest::addColumn<bool>("readable");
         QTest::addColumn<bool>("orphanKept");
-        QTest::newRow("library readable") << true << false;
-        QTest::newRow("library unreadable") << false << true;
+        QTest::addColumn<bool>("storeWhole");
+        QTest::newRow("library readable") << true << false << true;
+        QTest::newRow("library unreadable") << false << true << true;
+        // A value set aside elsewhere in the store may be an older library naming the file.
+        QTest::newRow("store not read whole") << true << true << false;
     }
     void loadingRemovesUnfinishedFiles() {
         QFETCH(bool, readable);
         QFETCH(bool, orphanKept);
+        QFETCH(bool, storeWhole);
+        store->setLoadedWhole(storeWhole);
         const QList<CustomRecording> saved = withFiles({recording(1, "a")});
         const QString orphan = withFiles({recording(2, "b")}).first().filePath();
         if (readable)
