@@ -2,6 +2,8 @@
 
 #include "json_items.h"
 
+#include "constants/recording_constants.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
@@ -30,6 +32,15 @@ StoredRecordings StoredRecordings::decode(const QString& text) {
     StoredRecordings stored;
     QSet<QString> ids;
     for (qsizetype i = 0; i < elements->size(); ++i) {
+        // A library holds so many; a stored value of any size must not decide what is kept in
+        // memory and shown.
+        if (stored.m_recordings.size() == maxRecordings) {
+            stored.m_unreadable << QStringLiteral("entries %1 to %2: beyond the %3 a library holds")
+                                       .arg(i + 1)
+                                       .arg(elements->size())
+                                       .arg(maxRecordings);
+            break;
+        }
         try {
             CustomRecording recording = readElement(elements->at(i));
             // Rename and delete find a recording by its id: a second one would go with it.

@@ -7,8 +7,8 @@
 #include <QStringList>
 
 // The recordings library as stored: a JSON array of CustomRecording objects. Reading keeps
-// every entry that reads and names each one that does not, so one damaged entry never costs
-// the others. Immutable.
+// every entry that reads, up to the library's limit, and names each one that does not, so one
+// damaged entry never costs the others. Immutable.
 class StoredRecordings {
 public:
     // Throws RecordingFormatError when the text is not a JSON array at all.

@@ -178,6 +178,29 @@ private slots:
         QCOMPARE(store->keptAside().size(), 1);
     }
 
+    // A library stored with far more entries than it can hold loads its first ten; the stored
+    // text is kept aside before the next write, and the rest never reach memory as recordings.
+    void aHugeStoredLibraryLoadsTheFirstTen() {
+        QList<CustomRecording> many;
+        for (int n = 1; n <= 10'000; ++n)
+            many << recording(n, QStringLiteral("r%1").arg(n));
+        const QString stored = storedText(many);
+        store->setValue(kKey, stored);
+        LogCapture log;
+        const QList<CustomRecording> loaded = library().state();
+        QCOMPARE(loaded.size(), 10);
+        QCOMPARE(loaded.first().id(), "recording_1");
+        QCOMPARE(loaded.last().id(), "recording_10");
+        QCOMPARE(log.entries().size(), 1);
+        QCOMPARE(*log.entries().first().error,
+                 "entries 11 to 10000: beyond the 10 a library holds");
+        QVERIFY(!library().canAddMore());
+
+        library().rename("recording_1", "x");
+        QCOMPARE(store->keptAside(), QVariantList{stored});
+        QCOMPARE(StoredRecordings::decode(store->value(kKey).toString()).recordings().size(), 10);
+    }
+
     void textCutShortKeepsTheCompleteEntries() {
         const QString full = storedText({recording(1, "a"), recording(2, "b")});
         store->setValue(kKey, full.left(full.size() - 20));
