@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <exception>
 
+using namespace std::chrono_literals;
+
 namespace {
 
 QCoro::Task<> saveInBackground(PreferencesService& prefsService, SessionConfig config) {
@@ -27,6 +29,19 @@ QCoro::Task<> saveInBackground(PreferencesService& prefsService, SessionConfig c
     }
 }
 
+SessionConfig loadWithinBounds(const PreferencesService& prefsService) {
+    const SessionConfig stored = prefsService.loadConfig();
+    const SessionConfig bounded = SessionConfigNotifier::withinBounds(stored);
+    if (bounded != stored)
+        AppLog::warning(QStringLiteral("SessionConfigNotifier"),
+                        QStringLiteral("Stored session config out of range, using %1 x %2 s, "
+                                       "formula %3")
+                            .arg(bounded.repetitions())
+                            .arg(bounded.cycleDurationSeconds())
+                            .arg(bounded.formulaId().value_or(QStringLiteral("none"))));
+    return bounded;
+}
+
 } // namespace
 
 SessionConfigNotifier::SessionConfigNotifier(PreferencesService& prefsService,
@@ -34,9 +49,30 @@ SessionConfigNotifier::SessionConfigNotifier(PreferencesService& prefsService,
     : QObject(parent)
     , m_prefsService(prefsService)
     , m_wakeLock(std::move(wakeLock))
-    , m_state(prefsService.loadConfig()) {
+    , m_state(loadWithinBounds(prefsService)) {
     if (m_state.keepScreenOn())
         m_wakeLock->enable();
+}
+
+SessionConfig SessionConfigNotifier::withinBounds(const SessionConfig& stored) {
+    // Clamped first, so that the differences cannot overflow for any stored length.
+    const std::chrono::microseconds length =
+        std::clamp<std::chrono::microseconds>(stored.cycleDuration(), 0s, 1h);
+    const auto distance = [length](const DurationPreset& preset) {
+        const auto difference = preset.duration() - length;
+        return difference < difference.zero() ? -difference : difference;
+    };
+    const QList<DurationPreset>& presets = durationPresets();
+    const DurationPreset nearest =
+        *std::min_element(presets.begin(), presets.end(),
+                          [&distance](const DurationPreset& a, const DurationPreset& b) {
+                              return distance(a) < distance(b);
+                          });
+    const std::optional<QString> id = stored.formulaId();
+    const bool knownFormula = !id || isRecordingId(id) || findFormula(*id);
+    return stored.copyWith({.cycleDuration = nearest.duration(),
+                            .repetitions = std::clamp<qint64>(stored.repetitions(), 1, 49),
+                            .clearFormulaId = !knownFormula});
 }
 
 SessionConfigNotifier* SessionConfigNotifier::create(QQmlEngine*, QJSEngine*) {

@@ -48,6 +48,11 @@ public:
     Q_INVOKABLE void toggleSilentMode();
     Q_INVOKABLE void toggleKeepScreenOn();
 
+    // A stored record brought within what the settings can be: 1 to 49 repetitions, the
+    // nearest of the five cycle lengths, no formula for an id neither a recording nor in the
+    // catalogue. The screen and the session then agree on what they show and play.
+    static SessionConfig withinBounds(const SessionConfig& stored);
+
 signals:
     void stateChanged();
 

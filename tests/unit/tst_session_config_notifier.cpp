@@ -3,6 +3,7 @@
 #include "log_capture.h"
 #include "session_config_printer.h"
 
+#include "models/session_length.h"
 #include "providers/session_config_notifier.h"
 #include "services/preferences_service.h"
 
@@ -11,6 +12,7 @@
 
 #include <chrono>
 #include <functional>
+#include <limits>
 
 using namespace std::chrono_literals;
 
@@ -49,6 +51,64 @@ private slots:
                      {.cycleDuration = 120s, .repetitions = 7, .formulaId = "formula4"}));
         QCOMPARE(f.store.writeAttempts(), 0);
         QCOMPARE(f.wakeLock->enableRequests(), 0);
+    }
+
+    // What the store holds beyond the settings' bounds is brought within them as it is read, so
+    // the tiles show what a session would play, and the start starts.
+    void storedValuesAreBroughtWithinBounds_data() {
+        QTest::addColumn<QVariantMap>("stored");
+        QTest::addColumn<SessionConfig>("expected");
+        QTest::addColumn<bool>("adjusted");
+        const SessionConfig defaults;
+        const auto with = [&defaults](SessionConfig::Changes changes) {
+            return defaults.copyWith(changes);
+        };
+        QTest::newRow("0 repetitions")
+            << QVariantMap{{"repetitions", 0}} << with({.repetitions = 1}) << true;
+        QTest::newRow("-1 repetitions")
+            << QVariantMap{{"repetitions", -1}} << with({.repetitions = 1}) << true;
+        QTest::newRow("50 repetitions")
+            << QVariantMap{{"repetitions", 50}} << with({.repetitions = 49}) << true;
+        QTest::newRow("the largest integer")
+            << QVariantMap{{"repetitions", std::numeric_limits<qint64>::max()}}
+            << with({.repetitions = 49}) << true;
+        QTest::newRow("the smallest integer")
+            << QVariantMap{{"repetitions", std::numeric_limits<qint64>::min()}}
+            << with({.repetitions = 1}) << true;
+        QTest::newRow("a cycle of 44 s")
+            << QVariantMap{{"cycle_duration_seconds", 44}} << with({.cycleDuration = 45s}) << true;
+        QTest::newRow("a cycle of 100 s")
+            << QVariantMap{{"cycle_duration_seconds", 100}} << with({.cycleDuration = 90s}) << true;
+        QTest::newRow("a cycle of a year") << QVariantMap{{"cycle_duration_seconds", 31'536'000}}
+                                           << with({.cycleDuration = 180s}) << true;
+        QTest::newRow("a negative cycle")
+            << QVariantMap{{"cycle_duration_seconds", -9'000'000'000'000LL}}
+            << with({.cycleDuration = 45s}) << true;
+        QTest::newRow("an unknown formula")
+            << QVariantMap{{"formula_id", "formula99"}} << defaults << true;
+        // Whether a recording still exists is for the play tap to find out.
+        QTest::newRow("a recording id")
+            << QVariantMap{{"formula_id", "recording_7"}}
+            << with({.formulaId = QStringLiteral("recording_7")}) << false;
+        QTest::newRow("all within bounds") << QVariantMap{{"repetitions", 49},
+                                                          {"cycle_duration_seconds", 180},
+                                                          {"formula_id", "formula8"}}
+                                           << with({.cycleDuration = 180s,
+                                                    .repetitions = 49,
+                                                    .formulaId = QStringLiteral("formula8")})
+                                           << false;
+    }
+    void storedValuesAreBroughtWithinBounds() {
+        QFETCH(QVariantMap, stored);
+        QFETCH(SessionConfig, expected);
+        QFETCH(bool, adjusted);
+        LogCapture log;
+        Fixture f(stored);
+        QCOMPARE(f.notifier.state(), expected);
+        QCOMPARE(log.messages().size(), adjusted ? 1 : 0);
+        // What is shown is what is stored at the next change, not before.
+        QCOMPARE(f.store.writeAttempts(), 0);
+        QVERIFY(SessionLength::total(f.notifier.state(), std::nullopt) > 0s);
     }
 
     void storedKeepScreenOnTakesTheWakeLock() {
