@@ -30,6 +30,7 @@ ZenDialog {
         anchors.fill: parent
         spacing: dialog.zen.spacingSm
 
+        // Flows wrap where the window is too narrow for a row.
         Flow {
             Layout.fillWidth: true
             spacing: dialog.zen.spacingSm
@@ -42,7 +43,7 @@ ZenDialog {
             }
             ZenTextButton {
                 objectName: "homeFolderButton"
-                text: "Dosarul personal"
+                text: "Acasă"
                 onTapped: dialog.chooser.goHome()
             }
         }

@@ -22,7 +22,7 @@ const QString kSource = QStringLiteral("FileChooserNotifier");
 } // namespace
 
 FileChooserNotifier::FileChooserNotifier(StateScope& scope, std::shared_ptr<FileChooser> desktop,
-                                         QString importFolder, QObject* parent)
+                                         Folder importFolder, QObject* parent)
     : QObject(parent)
     , m_scope(scope)
     , m_desktop(std::move(desktop))
@@ -73,7 +73,7 @@ QCoro::Task<> FileChooserNotifier::_chooseFilesToImport() {
     QPointer<FileChooserNotifier> self(this);
     StateScope& scope = m_scope;
     std::shared_ptr<FileChooser> desktop = m_desktop;
-    const FileChoice choice = importChoice(m_importFolder);
+    const FileChoice choice = importChoice(m_importFolder());
     QList<QUrl> files;
     try {
         const bool onDesktop = co_await desktop->isAvailable();

@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <memory>
 
 class QJSEngine;
@@ -26,9 +27,10 @@ class FileChooserNotifier : public QObject {
     Q_PROPERTY(FallbackFileChooser* importChooser READ importChooser CONSTANT)
     Q_PROPERTY(FallbackFileChooser* exportChooser READ exportChooser CONSTANT)
 public:
-    // The import chooser starts in importFolder.
+    // The import chooser starts in the folder importFolder gives at the time.
+    using Folder = std::function<QString()>;
     FileChooserNotifier(StateScope& scope, std::shared_ptr<FileChooser> desktop,
-                        QString importFolder = musicFolder(), QObject* parent = nullptr);
+                        Folder importFolder = &musicFolder, QObject* parent = nullptr);
     ~FileChooserNotifier() override;
 
     static FileChooserNotifier* create(QQmlEngine*, QJSEngine*);
@@ -51,7 +53,7 @@ private:
 
     StateScope& m_scope;
     std::shared_ptr<FileChooser> m_desktop;
-    QString m_importFolder;
+    Folder m_importFolder;
     FallbackFileChooser m_importChooser;
     FallbackFileChooser m_exportChooser;
     bool m_choosing = false;

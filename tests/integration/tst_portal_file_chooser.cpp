@@ -452,7 +452,7 @@ private slots:
             QStringLiteral("journalProvider"),
             std::make_shared<JournalNotifier>(*handler, std::make_shared<FakeJournalStore>()));
         notifier = std::make_unique<FileChooserNotifier>(
-            *scope, std::make_shared<PortalFileChooser>(), files.path());
+            *scope, std::make_shared<PortalFileChooser>(), [this] { return files.path(); });
     }
 
     void cleanup() {

@@ -122,7 +122,8 @@ private:
         m_music = std::make_unique<QTemporaryDir>();
         scope.overrideWith<FileChooserNotifier>(
             QStringLiteral("fileChooserProvider"),
-            std::make_shared<FileChooserNotifier>(scope, m_fileChooser, m_music->path()));
+            std::make_shared<FileChooserNotifier>(scope, m_fileChooser,
+                                                  [music = m_music->path()] { return music; }));
         PlatformRegistry::instance().registerPlugin<WakeLock>(
             PlatformRegistry::Kind::WakeLock, [] { return std::make_shared<FakeWakeLock>(); });
     }

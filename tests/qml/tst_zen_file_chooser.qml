@@ -79,7 +79,7 @@ Item {
             compare(chooser.title, "Importă fișiere audio")
             compare(child(chooser, "folderLabel").text, TestControls.musicFolder())
             compare(child(chooser, "parentFolderButton").text, "Dosarul părinte")
-            compare(child(chooser, "homeFolderButton").text, "Dosarul personal")
+            compare(child(chooser, "homeFolderButton").text, "Acasă")
             compare(child(chooser, "filter_0").text, "Fișiere audio")
             compare(child(chooser, "filter_1").text, "Toate fișierele")
             compare(child(chooser, "chooserCancel").Accessible.name, "Anulează")

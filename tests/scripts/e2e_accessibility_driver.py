@@ -22,6 +22,7 @@ import wave
 import pyatspi
 from gi.repository import Atspi, Gio, GLib
 
+import e2e_file_chooser
 import e2e_formula_session
 
 # Generous: the machine may be busy compiling while this runs.
@@ -521,6 +522,7 @@ def main():
         e2e_formula_session.check_text_follows_voice()
         second_instance_exits(second_instance)
         formula_id = record_formula(preferences)
+        e2e_file_chooser.import_through_portal(preferences)
         run_session()
         check_preferences(preferences, formula_id)
         change_then_close(preferences, trace, pid)
