@@ -31,6 +31,27 @@ AppLog::Sink& sink() {
     return s;
 }
 
+// Text from outside (a file's name, a device's) may hold line breaks and terminal escapes: in a
+// log read on a terminal they would forge lines or change what is shown.
+QString escaped(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\n')
+            out += QStringLiteral("\\n");
+        else if (u == u'\r')
+            out += QStringLiteral("\\r");
+        else if (u == u'\t')
+            out += QStringLiteral("\\t");
+        else if (u < 0x20 || (u >= 0x7f && u < 0xa0))
+            out += QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
 } // namespace
 
 void AppLog::info(const QString& source, const QString& message) {
@@ -54,9 +75,9 @@ AppLog::Sink AppLog::setSink(Sink newSink) {
 
 void AppLog::write(const LogEntry& entry, bool failure) {
     const QLoggingCategory& cat = store().category(entry.source);
-    QString text = entry.message;
+    QString text = escaped(entry.message);
     if (entry.error)
-        text += QStringLiteral(": ") + *entry.error;
+        text += QStringLiteral(": ") + escaped(*entry.error);
     if (!entry.stackTrace.isEmpty())
         text += QLatin1Char('\n') + entry.stackTrace;
     if (failure)
