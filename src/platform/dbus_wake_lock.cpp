@@ -68,6 +68,10 @@ void DbusWakeLock::enable() {
     if (m_wanted)
         return;
     m_wanted = true;
+    // A service that failed or never answered may be there by now (a desktop that started
+    // late, a restarted screen saver): each session asks again, from the first backend.
+    if (m_backend == Backend::Unavailable)
+        m_backend = Backend::ScreenSaver;
     if (!m_pending && !m_cookie && !m_portalHandle)
         requestInhibit();
 }
@@ -137,6 +141,8 @@ void DbusWakeLock::release() {
 
 void DbusWakeLock::markUnavailable(const QString& error) {
     m_backend = Backend::Unavailable;
+    if (std::exchange(m_unavailableReported, true))
+        return;
     AppLog::warning(
         logSource,
         QStringLiteral("Screen wake lock unavailable, the display may sleep: %1").arg(error));

@@ -37,6 +37,8 @@ private:
 
     QDBusConnection m_bus;
     Backend m_backend = Backend::ScreenSaver;
+    // Said once: later tries that find no service again stay quiet.
+    bool m_unavailableReported = false;
     bool m_wanted = false;
     QDBusPendingCallWatcher* m_pending = nullptr; // the grant on its way, if any
     // The screen saver hands out a cookie; the portal a request object to close.

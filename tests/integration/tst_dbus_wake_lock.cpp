@@ -236,6 +236,25 @@ private slots:
         QVERIFY(!lock.enabled());
     }
 
+    // Found unavailable once, the lock asks again at the next enable: the screen saver may have
+    // come since, and then it holds the display.
+    void aServiceThatComesLaterIsUsedAtTheNextEnable() {
+        LogCapture log;
+        DbusWakeLock lock;
+        lock.enable();
+        QTRY_COMPARE(log.from("DbusWakeLock").size(), 1);
+        lock.disable();
+
+        FakeScreenSaver saver(*m_service);
+        registerScreenSaver(saver);
+        lock.enable();
+        QTRY_COMPARE(saver.active.size(), qsizetype(1));
+        lock.disable();
+        QTRY_VERIFY(saver.active.isEmpty());
+        QCOMPARE(saver.released.size(), qsizetype(1));
+        QCOMPARE(log.entries().size(), 1);
+    }
+
 private:
     void registerScreenSaver(FakeScreenSaver& saver) {
         QVERIFY(m_service->registerObject("/org/freedesktop/ScreenSaver", &saver,
