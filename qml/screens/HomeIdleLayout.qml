@@ -67,10 +67,27 @@ HomeLayout {
         font.pixelSize: VelamorApp.theme.text.bodySmall.pixelSize * VelamorApp.textScale
     }
 
+    // What the last session's failure was, until the next one starts.
+    ZenLabel {
+        id: errorLine
+        objectName: "errorLine"
+        visible: text !== ""
+        y: totalDuration.y + totalDuration.height + idle.zen.spacingSm
+        x: idle.zen.spacingLg
+        width: idle.width - 2 * idle.zen.spacingLg
+        height: Math.ceil(implicitHeight)
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WordWrap
+        text: HomeViewModel.errorText
+        color: idle.zen.error
+        font.pixelSize: VelamorApp.theme.text.bodySmall.pixelSize * VelamorApp.textScale
+        Accessible.role: Accessible.AlertMessage
+    }
+
     // What the play button leaves, never less than the toggles need.
     Item {
         id: toggleArea
-        y: totalDuration.y + totalDuration.height
+        y: errorLine.visible ? errorLine.y + errorLine.height : totalDuration.y + totalDuration.height
         width: idle.width
         height: Math.max(toggles.implicitHeight + (idle.metrics.tight ? 0 : 2 * idle.zen.spacingMd),
                          idle.height - y - playButton.height - idle.metrics.bottomGap)

@@ -23,6 +23,7 @@ HomeLayout {
             + (formulaTextLoader.visible ? playback.zen.spacingMd : 0)
             + (progressDisplay.visible ? progressDisplay.height : 0)
             + (endTime.visible ? playback.zen.spacingSm + endTime.height : 0)
+            + (errorLine.visible ? playback.zen.spacingSm + errorLine.height : 0)
         readonly property real freeHeight: height - itemsHeight
         x: playback.zen.spacingLg
         y: playback.contentTop
@@ -96,6 +97,20 @@ HomeLayout {
             text: SessionEndTime.text
             color: VelamorApp.theme.text.bodySmall.color
             font.pixelSize: VelamorApp.theme.text.bodySmall.pixelSize * VelamorApp.textScale
+        }
+        ZenLabel {
+            id: errorLine
+            objectName: "errorLine"
+            visible: text !== ""
+            y: endTime.y + (endTime.visible ? endTime.height : 0) + playback.zen.spacingSm
+            width: panel.width
+            height: Math.ceil(implicitHeight)
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            text: HomeViewModel.errorText
+            color: playback.zen.error
+            font.pixelSize: VelamorApp.theme.text.bodySmall.pixelSize * VelamorApp.textScale
+            Accessible.role: Accessible.AlertMessage
         }
     }
 

@@ -84,6 +84,7 @@ HomeViewModel::Session HomeViewModel::sessionNow(const Settings& settings) const
         .formulaTextVisible = inPhase(state, {PlaybackPhase::Formula}) && formulaShown,
         .formulaPanel = panel,
         .formulaScroll = formulaScrollFor(state, panel),
+        .errorText = errorTextFor(state),
     };
 }
 
@@ -167,6 +168,30 @@ HomeViewModel::formulaScrollFor(const std::optional<PlaybackState>& state,
 
 double HomeViewModel::formulaScrollRemainingMs() const {
     return static_cast<double>(m_session.formulaScroll.remaining.count()) / 1000.0;
+}
+
+QString HomeViewModel::errorTextFor(const std::optional<PlaybackState>& state) {
+    if (!state || !state->errorMessage())
+        return {};
+    const QString error = *state->errorMessage();
+    // The sequencer's messages, by what they begin with, most particular first.
+    static const QList<std::pair<QString, QString>> texts{
+        {QStringLiteral("Recording file not found"),
+         QStringLiteral("Înregistrarea aleasă nu mai există.")},
+        {QStringLiteral("Custom recording not provided"),
+         QStringLiteral("Înregistrarea aleasă nu mai există.")},
+        {QStringLiteral("Failed to play custom recording"),
+         QStringLiteral("Înregistrarea aleasă nu poate fi redată.")},
+        {QStringLiteral("Invalid"), QStringLiteral("Setările sesiunii nu sunt valide.")},
+        {QStringLiteral("Failed to pause"), QStringLiteral("Pauza nu a reușit.")},
+        {QStringLiteral("Failed to resume"), QStringLiteral("Reluarea nu a reușit.")},
+        {QStringLiteral("Failed to stop"), QStringLiteral("Oprirea nu a reușit.")},
+    };
+    for (const auto& [start, text] : texts) {
+        if (error.startsWith(start))
+            return text;
+    }
+    return QStringLiteral("Sunetul nu a putut fi redat.");
 }
 
 HomeViewModel::PlayRequest HomeViewModel::playRequestFor(const SessionConfig& config,

@@ -42,6 +42,7 @@ class HomeViewModel : public QObject {
     Q_PROPERTY(FormulaPanelKind formulaPanelKind READ formulaPanelKind NOTIFY sessionChanged)
     Q_PROPERTY(QString formulaText READ formulaText NOTIFY sessionChanged)
     Q_PROPERTY(QString formulaPanelLabel READ formulaPanelLabel NOTIFY sessionChanged)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY sessionChanged)
     Q_PROPERTY(bool formulaScrollRunning READ formulaScrollRunning NOTIFY sessionChanged)
     Q_PROPERTY(double formulaScrollFrom READ formulaScrollFrom NOTIFY sessionChanged)
     Q_PROPERTY(double formulaScrollRemainingMs READ formulaScrollRemainingMs NOTIFY sessionChanged)
@@ -110,6 +111,9 @@ public:
     // while paused.
     static FormulaScroll formulaScrollFor(const std::optional<PlaybackState>& state,
                                           const FormulaPanel& panel);
+    // What the user is told of a failure the published state carries, in his words: the
+    // technical text stays in the log. Empty while nothing failed.
+    static QString errorTextFor(const std::optional<PlaybackState>& state);
     static PlayRequest playRequestFor(const SessionConfig& config,
                                       const QList<CustomRecording>& recordings);
     // "Durata totală: 9 min 30 s": the configured session from start to end.
@@ -133,6 +137,7 @@ public:
     FormulaPanelKind formulaPanelKind() const { return m_session.formulaPanel.kind; }
     QString formulaText() const { return m_session.formulaPanel.text; }
     QString formulaPanelLabel() const { return m_session.formulaPanel.label; }
+    QString errorText() const { return m_session.errorText; }
     bool formulaScrollRunning() const { return m_session.formulaScroll.running; }
     double formulaScrollFrom() const { return m_session.formulaScroll.fromFraction; }
     double formulaScrollRemainingMs() const;
@@ -174,6 +179,7 @@ private:
         bool formulaTextVisible = false;
         FormulaPanel formulaPanel;
         FormulaScroll formulaScroll;
+        QString errorText;
 
         bool operator==(const Session&) const = default;
     };

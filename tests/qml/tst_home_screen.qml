@@ -286,6 +286,28 @@ Item {
             compare(root.findChild(home, "sessionComplete"), null)
         }
 
+        // A session that cannot start says why where the user is, until the next one starts.
+        function test_failedStartIsTold() {
+            configure({ bell: false, thanksgiving: false })
+            TestControls.addRecordings(1, 3000)
+            const recordings = RecordingsNotifier.state
+            const gone = recordings[recordings.length - 1]
+            SessionConfigNotifier.updateFormula(gone.id)
+            const home = createTemporaryObject(homeComponent, root)
+            compare(root.findChild(home, "errorLine"), null)
+            mouseClick(root.findChild(home, "playButton"))
+            tryVerify(() => root.findChild(home, "errorLine") !== null)
+            const line = root.findChild(home, "errorLine")
+            compare(line.text, "Înregistrarea aleasă nu mai există.")
+            compare(line.Accessible.role, Accessible.AlertMessage)
+            compare(HomeViewModel.layout, HomeViewModel.IdleLayout)
+
+            SessionConfigNotifier.updateFormula("")
+            startFromIdle(home)
+            compare(HomeViewModel.errorText, "")
+            compare(root.findChild(home, "errorLine"), null)
+        }
+
         // Everything the idle layout shows, after each change of a setting, without a session.
         function idleTexts(home) {
             const rows = root.findAll(home, "toggleRow", [])

@@ -1,8 +1,13 @@
 #include "providers/home_view_model.h"
 
+#include "fake_audio_player.h"
+#include "log_capture.h"
 #include "models/formulas.h"
+#include "services/blessing_audio_handler.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -306,6 +311,67 @@ private slots:
         HomeViewModel model(f.sources());
         model.handlePlayPauseTap();
         QCOMPARE(f.calls, QStringList{call});
+    }
+
+    // A failure the sequencer publishes reaches the user in his words, on the layout the state
+    // gives; a new session clears it.
+    void failuresAreTold_data() {
+        QTest::addColumn<QString>("formulaId");
+        QTest::addColumn<bool>("recordingFileThere");
+        QTest::addColumn<int>("failingOp");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<int>("layout");
+        const int setAsset = int(FakeAudioPlayer::Op::SetAsset);
+        const int setFilePath = int(FakeAudioPlayer::Op::SetFilePath);
+        QTest::newRow("the recording's file gone")
+            << "recording_1" << false << -1 << "Înregistrarea aleasă nu mai există."
+            << int(HomeViewModel::IdleLayout);
+        QTest::newRow("the recording unplayable")
+            << "recording_1" << true << setFilePath << "Înregistrarea aleasă nu poate fi redată."
+            << int(HomeViewModel::IdleLayout);
+        QTest::newRow("the music unplayable")
+            << QString() << true << setAsset << "Sunetul nu a putut fi redat."
+            << int(HomeViewModel::IdleLayout);
+    }
+    void failuresAreTold() {
+        QFETCH(QString, formulaId);
+        QFETCH(bool, recordingFileThere);
+        QFETCH(int, failingOp);
+        QFETCH(QString, told);
+        QFETCH(int, layout);
+        LogCapture log;
+        QTemporaryDir dir;
+        auto player = std::make_shared<FakeAudioPlayer>();
+        BlessingAudioHandler handler(player);
+        Fixture f;
+        f.config = withFormula(formulaId.isEmpty() ? std::nullopt : std::optional(formulaId));
+        const QString path = dir.filePath("recording_1.m4a");
+        if (recordingFileThere) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        f.recordings = {CustomRecording("recording_1", "Seara", path, 5s, LocalDateTime())};
+        HomeViewModel model(f.sources());
+        QObject::connect(&handler, &BlessingAudioHandler::playbackStateChanged, &model,
+                         [&](const PlaybackState& state) {
+                             f.playback = state;
+                             model.refresh();
+                         });
+        if (failingOp >= 0)
+            player->setFailure(FakeAudioPlayer::Op(failingOp), QStringLiteral("not audio"));
+
+        const std::optional<CustomRecording> recording =
+            HomeViewModel::playRequestFor(f.config, f.recordings).recording;
+        handler.startSession(f.config, recording);
+        QTRY_COMPARE(model.errorText(), told);
+        QCOMPARE(int(model.layout()), layout);
+        QVERIFY(!model.isPlaying());
+
+        if (failingOp >= 0)
+            player->setFailure(FakeAudioPlayer::Op(failingOp), std::nullopt);
+        handler.startSession(withFormula(std::nullopt), std::nullopt);
+        QTRY_COMPARE(int(model.layout()), int(HomeViewModel::PlaybackLayout));
+        QCOMPARE(model.errorText(), QString());
     }
 
     void stopTap() {
