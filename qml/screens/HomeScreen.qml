@@ -30,7 +30,8 @@ Item {
         customRepetitions: Qt.resolvedUrl("../widgets/CustomRepetitionsDialog.qml"),
         durationContent: Qt.resolvedUrl("../widgets/DurationPickerContent.qml"),
         repetitionsContent: Qt.resolvedUrl("../widgets/RepetitionsPickerContent.qml"),
-        materialColors: Qt.resolvedUrl("../widgets/ZenMaterialColors.qml")
+        materialColors: Qt.resolvedUrl("../widgets/ZenMaterialColors.qml"),
+        saveNotice: Qt.resolvedUrl("../widgets/ZenSaveNotice.qml")
     })
     property var _warmedUp: []
 
@@ -228,5 +229,17 @@ Item {
             anchors.rightMargin: screen.zen.spacingLg
             anchors.bottomMargin: metrics.bottomGap
         }
+    }
+
+    // A save that failed is told over whatever page is shown, until closed.
+    Loader {
+        objectName: "saveNotice"
+        z: 2
+        active: SettingsSaveNotice.text !== ""
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: screen.zen.spacingSm
+        source: screen._deferred.saveNotice
     }
 }

@@ -14,6 +14,7 @@
 #include <QJsonParseError>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStorageInfo>
 
 namespace {
 
@@ -27,6 +28,15 @@ QString writeFile(const QString& path, const QJsonObject& values) {
     const QString error =
         saveWholeFile(path, QJsonDocument(values).toJson(QJsonDocument::Indented));
     return error.isEmpty() ? error : QStringLiteral("Cannot write %1: %2").arg(path, error);
+}
+
+// The system's reason comes in the user's language: the disk's free room tells a full disk
+// whatever the language.
+PlatformError writeError(const QString& path, const QString& error) {
+    const QStorageInfo disk(QFileInfo(path).absolutePath());
+    const bool full = disk.isValid() && disk.bytesAvailable() < 64 * 1024;
+    return PlatformError(error,
+                         full ? PlatformError::Cause::DiskFull : PlatformError::Cause::Other);
 }
 
 QJsonValue jsonValue(const PreferencesStore::Value& value) {
@@ -46,6 +56,8 @@ JsonPreferencesStore::JsonPreferencesStore(QString filePath)
 }
 
 JsonPreferencesStore::~JsonPreferencesStore() {
+    // Whoever listened may be gone by now.
+    m_listener = nullptr;
     if (m_writing.done) {
         m_outcome.waitForFinished();
         finishWrite();
@@ -210,8 +222,13 @@ QCoro::Task<> JsonPreferencesStore::keepAside(const QString& key) {
         it->isString() ? it->toString().toUtf8() : QJsonDocument(QJsonObject{{key, *it}}).toJson();
     const QString aside =
         freeNameBeside(m_filePath, QLatin1Char('.') + key + QStringLiteral(".unreadable-"));
-    if (const QString error = saveWholeFile(aside, content); !error.isEmpty())
-        throw PlatformError(QStringLiteral("Cannot write %1: %2").arg(aside, error));
+    if (const QString error = saveWholeFile(aside, content); !error.isEmpty()) {
+        const PlatformError failure =
+            writeError(aside, QStringLiteral("Cannot write %1: %2").arg(aside, error));
+        if (m_listener)
+            m_listener(failure);
+        throw failure;
+    }
     AppLog::info(logSource, QStringLiteral("Value of \"%1\" kept as %2").arg(key, aside));
 }
 
@@ -234,12 +251,17 @@ void JsonPreferencesStore::startWrite() {
 // the file holds.
 void JsonPreferencesStore::finishWrite() {
     const QString error = m_outcome.result();
+    std::optional<PlatformError> failure;
     if (error.isEmpty())
         m_values = m_written;
     else
-        m_writing.done->setException(std::make_exception_ptr(PlatformError(error)));
+        failure = writeError(m_filePath, error);
+    if (failure)
+        m_writing.done->setException(std::make_exception_ptr(*failure));
     m_writing.done->finish();
     m_writing = {};
+    if (m_listener)
+        m_listener(failure);
 }
 
 QJsonObject JsonPreferencesStore::withChanges(const QList<Change>& changes) const {

@@ -42,6 +42,7 @@ public:
     // JSON object of that one key.
     QCoro::Task<> keepAside(const QString& key) override;
     bool loadedWhole() const override { return m_loadedWhole; }
+    void setWriteListener(WriteListener listener) override { m_listener = std::move(listener); }
 
 private:
     // Changes waiting for a write, and the promise that tells their writers how it went.
@@ -65,6 +66,7 @@ private:
     // What the file holds.
     QJsonObject m_values;
     bool m_loadedWhole = true;
+    WriteListener m_listener;
     Pending m_waiting;
     Pending m_writing;
     QJsonObject m_written;

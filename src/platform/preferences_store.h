@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform_error.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 
 #include <QList>
 
+#include <functional>
 #include <optional>
 #include <variant>
 
@@ -38,4 +41,8 @@ public:
     // False when something stored could not be read at open (a value, or the whole file), and
     // so the values read may leave out what the user had.
     virtual bool loadedWhole() const = 0;
+    // Told on the main thread after each write and keep-aside how it went (no error: it is on
+    // disk), whoever asked for it: the one place from which the user hears of a failed save.
+    using WriteListener = std::function<void(const std::optional<PlatformError>&)>;
+    virtual void setWriteListener(WriteListener listener) = 0;
 };

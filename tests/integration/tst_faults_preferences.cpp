@@ -90,6 +90,11 @@ private slots:
         awaitTask(store.setString("custom_recordings", QString(1200, QLatin1Char('r'))));
         const QByteArray before = readAll(path);
 
+        QList<PlatformError::Cause> told;
+        store.setWriteListener([&told](const std::optional<PlatformError>& failure) {
+            if (failure)
+                told << failure->cause();
+        });
         QVERIFY(fs.fill());
         // Each toggle writes the whole file; every one must leave a whole file behind.
         SessionConfig next = stored;
@@ -113,6 +118,8 @@ private slots:
             QCOMPARE(nextStart.getString("custom_recordings")->size(), 1200);
         }
         QVERIFY2(failures > 0, "the disk was never full: the test proves nothing");
+        // The user can be told why.
+        QCOMPARE(told, QList<PlatformError::Cause>(failures, PlatformError::Cause::DiskFull));
     }
 };
 

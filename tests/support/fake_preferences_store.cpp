@@ -53,9 +53,18 @@ QCoro::Task<> FakePreferencesStore::remove(const QString& key) {
     return write({{key, std::nullopt}});
 }
 
+void FakePreferencesStore::fail(const QString& message) {
+    const PlatformError error(message, m_failureCause);
+    if (m_listener)
+        m_listener(error);
+    throw error;
+}
+
 QCoro::Task<> FakePreferencesStore::keepAside(const QString& key) {
     if (m_writesFail || (!m_failingKey.isNull() && key == m_failingKey))
-        throw PlatformError(QStringLiteral("Simulated failure keeping \"%1\" aside").arg(key));
+        fail(QStringLiteral("Simulated failure keeping \"%1\" aside").arg(key));
+    if (m_listener)
+        m_listener(std::nullopt);
     if (m_values.contains(key))
         m_keptAside.append(m_values.value(key));
     co_return;
@@ -67,9 +76,10 @@ QCoro::Task<> FakePreferencesStore::write(QList<Change> changes) {
         m_writtenKeys.append(change.key);
     for (const Change& change : changes) {
         if (m_writesFail || (!m_failingKey.isNull() && change.key == m_failingKey))
-            throw PlatformError(
-                QStringLiteral("Simulated write failure for \"%1\"").arg(change.key));
+            fail(QStringLiteral("Simulated write failure for \"%1\"").arg(change.key));
     }
+    if (m_listener)
+        m_listener(std::nullopt);
     for (const Change& change : changes) {
         if (change.value)
             m_values.insert(change.key,

@@ -27,6 +27,7 @@ public:
     // Fails as a write of that key would.
     QCoro::Task<> keepAside(const QString& key) override;
     bool loadedWhole() const override { return m_loadedWhole; }
+    void setWriteListener(WriteListener listener) override { m_listener = std::move(listener); }
 
     // As if something stored had been unreadable at open.
     void setLoadedWhole(bool whole) { m_loadedWhole = whole; }
@@ -34,7 +35,10 @@ public:
     QVariant value(const QString& key) const { return m_values.value(key); }
     void setValue(const QString& key, const QVariant& value) { m_values.insert(key, value); }
 
-    void setWritesFail(bool fail) { m_writesFail = fail; }
+    void setWritesFail(bool fail, PlatformError::Cause cause = PlatformError::Cause::Other) {
+        m_writesFail = fail;
+        m_failureCause = cause;
+    }
     void setFailingKey(const QString& key) { m_failingKey = key; }
     // Writes asked for so far (one per call, however many keys it changes), failed ones included.
     int writeAttempts() const { return m_writeAttempts; }
@@ -51,4 +55,9 @@ private:
     QStringList m_writtenKeys;
     QVariantList m_keptAside;
     bool m_loadedWhole = true;
+    PlatformError::Cause m_failureCause = PlatformError::Cause::Other;
+    WriteListener m_listener;
+
+    // Tells the listener, then throws.
+    [[noreturn]] void fail(const QString& message);
 };
