@@ -39,7 +39,7 @@ HomeLayout {
             height: Math.ceil(implicitHeight)
         }
 
-        Text {
+        ZenLabel {
             id: formulaStatusHeading
             objectName: "formulaStatusHeading"
             visible: HomeViewModel.formulaStatusVisible
@@ -52,8 +52,9 @@ HomeLayout {
             color: playback.zen.accent
             font.pixelSize: 16 * VelamorApp.textScale
             font.weight: Font.Medium
+            Accessible.role: Accessible.Heading
         }
-        Text {
+        ZenLabel {
             id: formulaTitle
             objectName: "formulaTitle"
             visible: panel.showsFormulaText
@@ -65,6 +66,7 @@ HomeLayout {
             text: HomeViewModel.formulaDisplayValue
             color: playback.zen.textSecondary
             font.pixelSize: 21 * VelamorApp.textScale
+            Accessible.role: Accessible.Heading
         }
         // A new panel for every spoken formula, so each one scrolls from the top.
         Loader {
@@ -86,7 +88,7 @@ HomeLayout {
             width: panel.width
             height: Math.ceil(implicitHeight)
         }
-        Text {
+        ZenLabel {
             id: endTime
             objectName: "endTime"
             visible: text !== ""

@@ -55,6 +55,8 @@ Column {
 
         Accessible.role: Accessible.Button
         Accessible.name: SessionFormatting.customRepetitionsLabel(content.currentValue)
+        // What the button shows, which its name does not say.
+        Accessible.description: text
         Accessible.onPressAction: clicked()
         Keys.onReturnPressed: clicked()
         Keys.onEnterPressed: clicked()

@@ -132,14 +132,15 @@ Popup {
                     anchors.horizontalCenter: parent.horizontalCenter
                 }
                 Item { width: 1; height: 16 }
-                Text {
+                ZenLabel {
+                    objectName: "sheetTitle"
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     text: sheet.title
                     color: sheet.zen.accent
                     font.pixelSize: 18 * VelamorApp.textScale
                     font.weight: Font.Medium
-                    Accessible.ignored: true
+                    Accessible.role: Accessible.Heading
                 }
                 Item { width: 1; height: 16 }
                 Loader {

@@ -63,13 +63,14 @@ Item {
             }
         }
         Item { width: 1; height: 24 }
-        Text {
+        ZenLabel {
+            objectName: "completeTitle"
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Sesiune completă"
             color: view.zen.textPrimary
             font.pixelSize: 24 * VelamorApp.textScale
             font.weight: Font.Bold
-            Accessible.ignored: true
+            Accessible.role: Accessible.Heading
         }
         Item { width: 1; height: 8 }
         Text {

@@ -45,6 +45,7 @@ Item {
         when: windowShown
 
         function cleanup() {
+            TestControls.setAccessibilityActive(false)
             PlaybackControls.stop()
             tryCompare(HomeViewModel, "layout", HomeViewModel.IdleLayout)
             TestControls.setReduceMotion(false)
@@ -443,6 +444,62 @@ Item {
             mouseClick(playPause)
             tryVerify(() => panel.scrolling)
             fuzzyCompare(panel.scrollOffset, voice, 2)
+        }
+
+        // What a screen reader hears of the screen in each part of a session: every text shown.
+        function test_everyShownTextIsHeard_data() {
+            return [
+                { tag: "idle", settings: { bell: false, thanksgiving: false }, phase: PlaybackPhase.Idle,
+                  headings: ["title"] },
+                { tag: "lengths sheet", settings: { bell: false, thanksgiving: false },
+                  phase: PlaybackPhase.Idle, headings: ["title"], sheet: "timeDisplay" },
+                { tag: "repetitions sheet", settings: { bell: false, thanksgiving: false },
+                  phase: PlaybackPhase.Idle, headings: ["title"], sheet: "repetitionsSelector" },
+                { tag: "catalogue formula", settings: { bell: false, thanksgiving: false, formula: "formula1" },
+                  phase: PlaybackPhase.Formula, headings: ["title", "formulaStatusHeading", "formulaTitle"] },
+                { tag: "recorded formula", settings: { bell: false, thanksgiving: false, recording: true },
+                  phase: PlaybackPhase.Formula, headings: ["title", "formulaStatusHeading", "formulaTitle"] },
+                { tag: "music", settings: { bell: false, thanksgiving: false }, phase: PlaybackPhase.Music,
+                  headings: ["title"] },
+                { tag: "gong", settings: { bell: true, thanksgiving: false }, phase: PlaybackPhase.Bell,
+                  headings: ["title"] },
+                { tag: "thanksgiving", settings: { bell: false, thanksgiving: true },
+                  phase: PlaybackPhase.ThanksgivingFormula, headings: ["title", "formulaStatusHeading"] },
+                { tag: "complete", settings: { bell: false, thanksgiving: false }, phase: PlaybackPhase.Complete,
+                  headings: ["completeTitle"] },
+            ]
+        }
+        function test_everyShownTextIsHeard(data) {
+            TestControls.setAccessibilityActive(true)
+            if (data.settings.recording) {
+                // Imported, so that its file exists and the session plays it.
+                TestControls.openFiles([TestControls.writeFile("formula.wav").toString().replace("file://", "")])
+                TestControls.finishImport(9600)
+                data.settings.formula = TestControls.recording(TestControls.recordingNames().length - 1).id
+            }
+            configure(data.settings)
+            const home = createTemporaryObject(homeComponent, root)
+            if (data.phase !== PlaybackPhase.Idle) {
+                startFromIdle(home)
+                while (phase() !== data.phase) {
+                    const before = phase()
+                    TestControls.completeSound()
+                    tryVerify(() => phase() !== before)
+                }
+            }
+            if (data.phase === PlaybackPhase.Complete)
+                tryVerify(() => root.findChild(home, "sessionComplete") !== null)
+            else if (data.phase !== PlaybackPhase.Idle)
+                tryVerify(() => root.findChild(home, "endTime") !== null)
+            if (data.sheet) {
+                mouseClick(root.findChild(home, data.sheet))
+                tryVerify(() => home.topSheet !== null && home.topSheet.opened)
+                const title = root.findChild(home.topSheet.contentItem, "sheetTitle")
+                compare(TestControls.accessibleOf(title).role, Accessible.Heading)
+            }
+            compare(SpokenTextGuard.unspoken(root.Window.window), [])
+            for (const name of data.headings)
+                compare(TestControls.accessibleOf(root.findChild(home, name)).role, Accessible.Heading, name)
         }
 
         function test_progressBarFollowsThePositionInWholePixels_data() {

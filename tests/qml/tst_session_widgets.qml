@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Velamor
+import VelamorTest
 
 Item {
     id: root
@@ -53,6 +54,37 @@ Item {
         for (let i = 0; i < children.length; ++i)
             findAll(children[i], name, out)
         return out
+    }
+
+    // What a screen reader hears of each widget of the session's settings: every text shown.
+    TestCase {
+        name: "SpokenTexts"
+        when: windowShown
+
+        function cleanup() {
+            TestControls.setAccessibilityActive(false)
+        }
+
+        function test_everyShownTextIsHeard_data() {
+            return [
+                { tag: "value tile", component: valueSelector, properties: { value: "7×", label: "REPETĂRI" } },
+                { tag: "toggles", component: toggleGroup, properties: {} },
+                { tag: "lengths", component: durationPicker, properties: { selectedDurationMs: 120000 } },
+                { tag: "repetitions", component: repetitionsPicker, properties: { currentValue: 7 } },
+                { tag: "repetitions of a custom count", component: repetitionsPicker,
+                  properties: { currentValue: 12 } },
+                { tag: "custom count", component: customDialog, properties: { currentValue: 12 }, open: true },
+            ]
+        }
+        function test_everyShownTextIsHeard(data) {
+            TestControls.setAccessibilityActive(true)
+            const widget = createTemporaryObject(data.component, root, data.properties)
+            if (data.open) {
+                widget.open()
+                tryCompare(widget, "opened", true)
+            }
+            compare(SpokenTextGuard.unspoken(root.Window.window), [])
+        }
     }
 
     TestCase {
