@@ -32,27 +32,12 @@ Page {
             anchors.rightMargin: screen.zen.spacingLg
             spacing: screen.zen.spacingSm
 
-            ZenPressable {
-                id: backButton
+            ZenIconButton {
                 objectName: "backButton"
-                implicitWidth: 48
-                implicitHeight: 48
+                iconSource: "qrc:/assets/icons/back.svg"
+                iconColor: screen.zen.accent
                 Accessible.name: "Înapoi"
                 onTapped: screen.close()
-                background: Rectangle {
-                    radius: width / 2
-                    color: backButton.pressed ? screen.zen.chipBackground : "transparent"
-                    border.width: backButton.visualFocus ? 2 : 0
-                    border.color: screen.zen.textSecondary
-                }
-                contentItem: Text {
-                    text: "←"
-                    color: screen.zen.accent
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    font.pixelSize: screen.styles.titleMedium.pixelSize * VelamorApp.textScale
-                    Accessible.ignored: true
-                }
             }
             Text {
                 Layout.fillWidth: true

@@ -15,6 +15,7 @@ Item {
         when: windowShown
 
         function cleanup() {
+            TestControls.setAccessibilityActive(false)
             PlaybackControls.stop()
             tryCompare(HomeViewModel, "layout", HomeViewModel.IdleLayout)
         }
@@ -78,6 +79,56 @@ Item {
 
             keyClick(Qt.Key_Escape)
             tryVerify(() => findChild(home, "homeStack").depth === 1)
+        }
+
+        // Every text shown under the journal, as a Text item of its own.
+        function shownTexts(item, out) {
+            if (!item.visible)
+                return out
+            if (item.text !== undefined && item.text !== "")
+                out.push(item.text)
+            for (let i = 0; i < item.children.length; ++i)
+                shownTexts(item.children[i], out)
+            return out
+        }
+
+        // The way back is the drawn arrow of the formula screen, named for a screen reader.
+        function test_backIsTheDrawnArrow() {
+            TestControls.setAccessibilityActive(true)
+            const home = createTemporaryObject(homeComponent, root)
+            const journal = openJournal(home)
+            const back = findChild(journal, "backButton")
+            compare(back.iconSource, "qrc:/assets/icons/back.svg")
+            const node = TestControls.accessibleOf(back)
+            compare(node.name, "Înapoi")
+            compare(node.role, Accessible.Button)
+            compare(shownTexts(journal, []).filter(t => t.indexOf("←") >= 0), [])
+            back.Accessible.pressAction()
+            tryVerify(() => findChild(home, "homeStack").depth === 1)
+        }
+
+        // What a screen reader hears of the journal: every text shown, also in its dialog.
+        function test_everyShownTextIsHeard_data() {
+            return [
+                { tag: "empty", sessions: 0 },
+                { tag: "with sessions", sessions: 2 },
+                { tag: "asking to clear", sessions: 1, clearing: true },
+            ]
+        }
+        function test_everyShownTextIsHeard(data) {
+            JournalNotifier.clear()
+            TestControls.setAccessibilityActive(true)
+            const home = createTemporaryObject(homeComponent, root)
+            for (let i = 0; i < data.sessions; ++i)
+                runSession(home)
+            const journal = openJournal(home)
+            tryCompare(findChild(journal, "sessionList"), "count", data.sessions)
+            if (data.clearing) {
+                const dialog = findChild(journal, "clearDialog")
+                mouseClick(findChild(findChild(journal, "sessionList").headerItem, "clearButton"))
+                tryCompare(dialog, "opened", true)
+            }
+            compare(SpokenTextGuard.unspoken(root.Window.window), [])
         }
 
         function test_b_clearingAsksFirst() {
