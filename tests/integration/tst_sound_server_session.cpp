@@ -4,6 +4,7 @@
 // Every sound is a tone of its own frequency, so each is recognised where it is heard; formats
 // are mixed as real sessions mix them (mono speech and stereo music, MP3 assets and AAC
 // recordings, 22.05, 44.1 and 48 kHz).
+#include "counting_wav.h"
 #include "heard_session.h"
 #include "models/formulas.h"
 #include "private_sound_server.h"
@@ -15,7 +16,6 @@
 #include "platform/gst_audio_player.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -60,55 +60,6 @@ const std::map<QChar, Sound>& sounds() {
 
 QString fileName(const QString& path) {
     return path.section(u'/', -1);
-}
-
-// A 16-bit stereo WAV whose samples count its frames (from 1000 up, wrapping below 31000), so a
-// skipped or repeated frame shows wherever it is heard.
-constexpr int rampLow = 1000;
-constexpr int rampSpan = 30000;
-
-bool writeCountingWav(const QString& path, int rate, qint64 frames) {
-    QByteArray data;
-    data.reserve(int(frames * 4));
-    for (qint64 i = 0; i < frames; ++i) {
-        const auto value = qint16(rampLow + i % rampSpan);
-        for (int channel = 0; channel < 2; ++channel)
-            data.append(char(value & 0xff)).append(char((value >> 8) & 0xff));
-    }
-    // Little-endian fields of the header.
-    const auto le = [](quint32 value, int bytes) {
-        QByteArray field;
-        for (int i = 0; i < bytes; ++i)
-            field.append(char((value >> (8 * i)) & 0xff));
-        return field;
-    };
-    const auto le32 = [&](quint32 value) { return le(value, 4); };
-    const auto le16 = [&](quint32 value) { return le(value, 2); };
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) &&
-           file.write("RIFF" + le32(36 + quint32(data.size())) + "WAVEfmt " + le32(16) + le16(1) +
-                      le16(2) + le32(quint32(rate)) + le32(quint32(rate) * 4) + le16(4) + le16(16) +
-                      "data" + le32(quint32(data.size())) + data) > 0;
-}
-
-// Where the count heard in the left channel jumps, as "at frame: by", ignoring silence.
-QStringList countJumps(const Pcm& heard) {
-    QStringList jumps;
-    int previous = 0; // 0: after silence
-    for (qint64 frame = 0; frame < heard.frames(); ++frame) {
-        const int value = int(std::lround(heard.samples[size_t(frame * heard.channels)] * 32768));
-        if (value < rampLow) {
-            previous = 0;
-            continue;
-        }
-        if (previous && value != previous) {
-            const int expected = rampLow + (previous - rampLow + 1) % rampSpan;
-            if (value != expected)
-                jumps << QStringLiteral("%1: %2").arg(frame).arg(value - expected);
-        }
-        previous = value;
-    }
-    return jumps;
 }
 
 // The tone heard at both ends of each sound's audible part, against its own: the transitions
@@ -223,7 +174,7 @@ private slots:
         QVERIFY2(server.isRunning(), qPrintable(server.error()));
         const QString path = m_root.filePath(QStringLiteral("counting/ramp.wav"));
         QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-        QVERIFY(writeCountingWav(path, server.rate(), qint64(server.rate()) * 20));
+        QVERIFY(CountingWav::write(path, server.rate(), qint64(server.rate()) * 20));
         GstAudioPlayer player(m_root.path(), server.sinkDescription());
         QVERIFY2(server.startRecording(), qPrintable(server.error()));
         try {
@@ -241,7 +192,7 @@ private slots:
         }
         const std::optional<Pcm> heard = server.stopRecording();
         QVERIFY2(heard, qPrintable(server.error()));
-        const QStringList jumps = countJumps(*heard);
+        const QStringList jumps = CountingWav::jumps(*heard);
         QVERIFY2(jumps.isEmpty(), qPrintable(QStringLiteral("frames skipped or repeated at ") +
                                              jumps.join(QStringLiteral(", "))));
     }

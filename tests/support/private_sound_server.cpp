@@ -51,7 +51,7 @@ QString howItEnded(const QProcess& process) {
 PrivateSoundServer::PrivateSoundServer(int rate, int channels)
     : m_rate(rate)
     , m_channels(channels) {
-    if (!start())
+    if (!makeDirectories() || !start())
         stop(m_server);
 }
 
@@ -81,7 +81,25 @@ QString PrivateSoundServer::sinkDescription() const {
     return QStringLiteral("pulsesink server=\"%1\" device=%2").arg(address(), sink);
 }
 
-bool PrivateSoundServer::start() {
+void PrivateSoundServer::kill() {
+    if (!isRunning())
+        return;
+    m_server->kill();
+    m_server->waitForFinished(5000);
+}
+
+bool PrivateSoundServer::restart() {
+    stop(m_recorder);
+    stop(m_awake);
+    stop(m_server);
+    m_error.clear();
+    if (start())
+        return true;
+    stop(m_server);
+    return false;
+}
+
+bool PrivateSoundServer::makeDirectories() {
     if (!m_dir.isValid()) {
         m_error =
             QStringLiteral("No temporary directory for the sound server: ") + m_dir.errorString();
@@ -99,7 +117,12 @@ bool PrivateSoundServer::start() {
         m_error = QStringLiteral("Cannot make the sound server's directories in ") + m_dir.path();
         return false;
     }
+    return true;
+}
 
+// A server killed before leaves its socket behind; the new one replaces it.
+bool PrivateSoundServer::start() {
+    const QString socket = m_dir.filePath(QStringLiteral("native"));
     m_server = makeProcess();
     m_server->setProcessChannelMode(QProcess::MergedChannels);
     m_server->setStandardOutputFile(m_dir.filePath(serverLog));
@@ -263,7 +286,9 @@ std::optional<Pcm> PrivateSoundServer::stopRecording() {
         return std::nullopt;
     }
     const QString file = m_dir.filePath(QStringLiteral("recording-%1.raw").arg(m_recordings));
-    if (m_recorder->waitForFinished(0) || m_recorder->state() == QProcess::NotRunning) {
+    // A recorder that ended with a server killed on purpose recorded up to the kill.
+    if ((m_recorder->waitForFinished(0) || m_recorder->state() == QProcess::NotRunning) &&
+        isRunning()) {
         m_error = failure(
             QStringLiteral("parec stopped during the recording (%1)").arg(howItEnded(*m_recorder)),
             recorderLog);

@@ -27,6 +27,12 @@ public:
     PrivateSoundServer& operator=(const PrivateSoundServer&) = delete;
 
     bool isRunning() const;
+    // Ends the server at once (SIGKILL), as when it crashes: its clients lose their connection.
+    // A recording running ends with it; stopRecording() still returns what it had recorded.
+    void kill();
+    // Starts the server again at the same address, as a desktop restarts its sound server;
+    // false, with error(), if it does not come back. A recording still running is discarded.
+    bool restart();
     QString error() const { return m_error; }
     // How the server ended and the last lines of its own log, once it is no longer running.
     QString deathReport() const;
@@ -53,6 +59,7 @@ public:
 private:
     enum class Answer { None, NoSink, Ready };
 
+    bool makeDirectories();
     bool start();
     bool keepAwake();
     std::optional<QByteArray> pactl(const QStringList& arguments);
