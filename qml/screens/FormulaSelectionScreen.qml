@@ -157,6 +157,7 @@ Page {
                 elide: Text.ElideRight
                 Layout.topMargin: screen.zen.spacingLg
                 Layout.fillWidth: true
+                Accessible.role: Accessible.Heading
             }
             RowLayout {
                 Layout.alignment: Qt.AlignRight
@@ -272,6 +273,8 @@ Page {
                     Accessible.focusable: true
                     Accessible.role: Accessible.CheckBox
                     Accessible.name: selection.genderAccessibleName
+                    // The name says the gender chosen; the segments show the other one too.
+                    Accessible.description: "Comută între Bărbat și Femeie"
                     Accessible.checkable: true
                     Accessible.checked: selection.isMale
                     Accessible.onPressAction: selection.chooseGender(!selection.isMale)

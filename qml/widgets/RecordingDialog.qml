@@ -97,10 +97,12 @@ Drawer {
                 objectName: "readyView"
                 spacing: 0
                 ZenLabel {
+                    objectName: "readyTitle"
                     Layout.alignment: Qt.AlignHCenter
                     text: "Înregistrare nouă"
                     font.pixelSize: 18 * VelamorApp.textScale; font.weight: Font.Medium
                     color: sheet.accent
+                    Accessible.role: Accessible.Heading
                 }
                 ZenLabel {
                     Layout.topMargin: 16
@@ -136,10 +138,12 @@ Drawer {
                 objectName: "recorderView"
                 spacing: 0
                 ZenLabel {
+                    objectName: "recorderTitle"
                     Layout.alignment: Qt.AlignHCenter
                     text: "Înregistrare"
                     font.pixelSize: 18 * VelamorApp.textScale; font.weight: Font.Medium
                     color: sheet.accent
+                    Accessible.role: Accessible.Heading
                 }
                 ZenLabel {
                     objectName: "elapsedLabel"
@@ -213,10 +217,12 @@ Drawer {
                 objectName: "namingView"
                 spacing: 0
                 ZenLabel {
+                    objectName: "namingTitle"
                     Layout.alignment: Qt.AlignHCenter
                     text: "Denumește înregistrarea"
                     font.pixelSize: 18 * VelamorApp.textScale; font.weight: Font.Medium
                     color: sheet.accent
+                    Accessible.role: Accessible.Heading
                 }
                 ZenTextField {
                     id: nameField
@@ -269,6 +275,7 @@ Drawer {
                     color: sheet.errorColor
                 }
                 ZenLabel {
+                    objectName: "permissionTitle"
                     Layout.topMargin: 16
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
@@ -276,6 +283,7 @@ Drawer {
                     text: controller.noMicrophone ? "Nu a fost găsit niciun microfon." : "Acces la microfon refuzat"
                     font.pixelSize: 18 * VelamorApp.textScale; font.weight: Font.Medium
                     color: sheet.textPrimary
+                    Accessible.role: Accessible.Heading
                 }
                 ZenLabel {
                     Layout.topMargin: 8

@@ -39,6 +39,6 @@ TextField {
         text: field.length + "/" + field.maximumLength
         color: field.zen.textSecondary
         font.pixelSize: 12 * VelamorApp.textScale
-        Accessible.ignored: true
+        Accessible.name: "caractere: " + field.length + " din " + field.maximumLength
     }
 }

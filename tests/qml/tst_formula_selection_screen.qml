@@ -170,6 +170,66 @@ TestCase {
         tryVerify(() => findChild(screen.Overlay.overlay, "readyView") === null)
     }
 
+    // An import a test left running, ended by cleanup() so that the next test starts idle.
+    property bool pendingImport: false
+
+    function cleanup() {
+        TestControls.setAccessibilityActive(false)
+        if (pendingImport)
+            TestControls.failImport("unreadable")
+        pendingImport = false
+        RecordingImportNotifier.dismissMessage()
+    }
+
+    // What a screen reader hears of the screen: every text shown, in the lists, the recording's
+    // menu, the dialogs and the import's progress and problems, for either gender.
+    function test_every_shown_text_is_heard_data() {
+        return [
+            { tag: "no recordings", recordings: 0 },
+            { tag: "recordings", recordings: 2 },
+            { tag: "for a woman", recordings: 1, woman: true },
+            { tag: "a recording's menu", recordings: 1, show: function (screen) {
+                var button = findChild(screen, "menuButton")
+                mouseClick(button)
+                tryCompare(button.menu, "opened", true)
+            } },
+            { tag: "renaming", recordings: 1, show: function (screen) {
+                screen.showRenameDialog("recording_x", "Formula veche")
+                tryCompare(findChild(screen, "renameDialog"), "opened", true)
+            } },
+            { tag: "deleting", recordings: 1, show: function (screen) {
+                screen.showDeleteConfirmation("recording_x", "Formula veche")
+                tryCompare(findChild(screen, "deleteDialog"), "opened", true)
+            } },
+            { tag: "importing", recordings: 1, show: function (screen) {
+                TestControls.openFiles(["/tmp/colinda.mp3"])
+                testCase.pendingImport = true
+                verify(findChild(screen, "importStatus").visible)
+            } },
+            { tag: "an import that failed", recordings: 1, show: function (screen) {
+                TestControls.openFiles(["/tmp/lung.mp3"])
+                TestControls.failImport("tooLong")
+                verify(findChild(screen, "importProblems").visible)
+            } },
+        ]
+    }
+    function test_every_shown_text_is_heard(data) {
+        var model = createTemporaryQmlObject("import Velamor; FormulaSelectionModel {}", testCase)
+        while (model.recordings.length > 0)
+            model.deleteRecording(model.recordings[0].id)
+        TestControls.addRecordings(data.recordings, 9600)
+        model.chooseGender(!data.woman)
+        RecordingImportNotifier.dismissMessage()
+        TestControls.setAccessibilityActive(true)
+        var screen = createTemporaryObject(screenComponent, testCase)
+        if (data.show)
+            data.show(screen)
+        compare(SpokenTextGuard.unspoken(testCase.Window.window), [])
+        for (var heading of ["appBarTitle", "recordingsHeader"])
+            compare(TestControls.accessibleOf(findChild(screen, heading)).role, Accessible.Heading, heading)
+        model.chooseGender(true)
+    }
+
     // In a short window the gender row lies below the fold, where a screen reader does not show
     // it: the focus brings it into view, and Space or a screen reader's Toggle switch it.
     function test_f_gender_row_answers_the_keyboard_and_a_screen_reader() {

@@ -38,6 +38,7 @@ TestCase {
     }
 
     function cleanup() {
+        TestControls.setAccessibilityActive(false)
         TestControls.setAccess("granted")
         TestControls.setStopGate(false)
         TestControls.setStopFails(false)
@@ -51,6 +52,58 @@ TestCase {
         for (var i = 0; i < item.children.length; ++i)
             found = found.concat(texts(item.children[i]))
         return found
+    }
+
+    // What a screen reader hears of the sheet in each of its states: every text shown.
+    function test_every_shown_text_is_heard_data() {
+        return [
+            { tag: "ready", view: "ready", show: function (dialog) {} },
+            { tag: "access refused", view: "permission", access: "refused", show: function (dialog) {
+                mouseClick(part(dialog, "startButton"))
+            } },
+            { tag: "no microphone", view: "permission", access: "noDevice", show: function (dialog) {
+                mouseClick(part(dialog, "startButton"))
+            } },
+            { tag: "recording", view: "recorder", show: function (dialog) {
+                startRecording(dialog)
+                TestControls.fireTicks(12)
+                verify(part(dialog, "stopButton").visible)
+            } },
+            { tag: "paused", view: "recorder", show: function (dialog) {
+                startRecording(dialog)
+                TestControls.fireTicks(12)
+                mouseClick(part(dialog, "pauseButton"))
+                tryCompare(dialog.controller, "isPaused", true)
+            } },
+            { tag: "naming", view: "naming", show: function (dialog) {
+                startRecording(dialog)
+                TestControls.fireTicks(25)
+                mouseClick(part(dialog, "stopButton"))
+            } },
+            { tag: "naming after the microphone went away", view: "naming", show: function (dialog) {
+                startRecording(dialog)
+                TestControls.fireTicks(32)
+                TestControls.interrupt(false)
+                tryVerify(function () { return part(dialog, "messageLabel").visible })
+            } },
+            { tag: "ready after the recording was lost", view: "ready", show: function (dialog) {
+                startRecording(dialog)
+                TestControls.fireTicks(12)
+                TestControls.interrupt(true)
+                tryVerify(function () { return part(dialog, "messageLabel").visible })
+            } },
+        ]
+    }
+    function test_every_shown_text_is_heard(data) {
+        TestControls.setAccessibilityActive(true)
+        TestControls.setAccess(data.access || "granted")
+        var dialog = openDialog()
+        data.show(dialog)
+        tryCompare(dialog.controller, "view", data.view)
+        compare(SpokenTextGuard.unspoken(testCase.Window.window), [])
+        compare(TestControls.accessibleOf(part(dialog, data.view + "Title")).role, Accessible.Heading)
+        dialog.close()
+        tryCompare(finishedSpy, "count", 1)
     }
 
     function test_permission_view_says_what_is_missing_data() {
