@@ -35,6 +35,8 @@ public:
     // Linear factor, 0 to at least 3.0.
     virtual QCoro::Task<> setVolume(double volume) = 0;
     // Resolves once the request to play has been taken. A completed sound is not played again.
+    // After outputFailed it opens a new output for the sound left waiting; while none can be
+    // opened it throws PlatformError and everything stays as it was, so it can be asked again.
     virtual QCoro::Task<> play() = 0;
     virtual QCoro::Task<> pause() = 0;
     virtual QCoro::Task<> stop() = 0;
@@ -52,4 +54,12 @@ signals:
     // A failure while playing (not while loading, which fails the load): the player has
     // stopped and no completion follows.
     void errorOccurred(const QString& message, const QString& stackTrace);
+    // The audio output failed (its sound server went away or broke): the player has stopped, not
+    // playing, and no completion follows until play(). Nothing is lost but what the output had
+    // not yet played: the sound that was heard stays loaded (ready, not playing) at the position
+    // it was heard to, which position() reports, and play() continues it from there, so a
+    // session resumes where it stopped; a sound loading or loaded and not yet played stays as
+    // it was. When that sound cannot be taken up again (its file went), errorOccurred follows
+    // and the player is idle.
+    void outputFailed(const QString& message, const QString& detail);
 };

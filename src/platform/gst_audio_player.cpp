@@ -130,6 +130,13 @@ struct GstAudioPlayer::Sound {
     bool ready = false;
     bool released = false;
     bool completed = false;
+    // Where in the source its audio begins: for a sound taken up again after its output failed,
+    // where it had been heard to. Reached by a seek once the sound has prerolled at its start.
+    microseconds from{0};
+    bool sought = false;
+    // Taken up again by the player, not loaded by a caller: a play() may come before it is
+    // ready, and then starts it once it is.
+    bool takenUp = false;
 
     // Guarded by Output::lock: written by the feeder.
     bool finished = false; // nothing more will come from it
@@ -414,6 +421,7 @@ void GstAudioPlayer::prepare() {
 
 GstAudioPlayer::~GstAudioPlayer() {
     closeOutput();
+    dropSound();
 }
 
 QCoro::Task<std::optional<microseconds>> GstAudioPlayer::setAsset(const QString& assetPath) {
@@ -436,18 +444,27 @@ QCoro::Task<> GstAudioPlayer::setVolume(double volume) {
 }
 
 QCoro::Task<> GstAudioPlayer::play() {
+    // A sound left waiting by a failed output needs a new one; while none opens, nothing changes.
+    if (m_sound && !m_output)
+        openOutput();
+    setState({true, m_state.processingState});
+    run();
+    co_return;
+}
+
+// What play() asks for, now that the state says playing: the sound loaded starts once it is ready,
+// and whatever is left to hear plays on.
+void GstAudioPlayer::run() {
     const bool start = m_sound && m_sound->ready && !m_sound->released;
     // What is queued before it no longer ends the timeline.
     if (start)
         m_queuedEnd.reset();
-    setState({true, m_state.processingState});
     // Nothing loaded and nothing left to hear: the request is taken, and nothing plays.
     setRunning(m_running || start || (m_sound && m_sound->released && !m_sound->completed) ||
                m_queuedEnd.has_value());
     // Fed once the output runs: a source without a stream refuses audio.
     if (start)
         release();
-    co_return;
 }
 
 QCoro::Task<> GstAudioPlayer::pause() {
@@ -480,8 +497,10 @@ QCoro::Task<> GstAudioPlayer::stop() {
 }
 
 microseconds GstAudioPlayer::position() const {
-    if (!m_output || !m_sound)
+    if (!m_sound)
         return 0us;
+    if (!m_output)
+        return m_sound->from;
     std::optional<std::uint64_t> start;
     std::uint64_t frames = 0;
     {
@@ -491,11 +510,11 @@ microseconds GstAudioPlayer::position() const {
     }
     const auto heard = heardNs();
     if (!start || !heard)
-        return 0us;
+        return m_sound->from;
     const GstClockTime from = framesToNs(*start);
     const GstClockTime played =
         std::min<GstClockTime>(*heard > from ? *heard - from : 0, framesToNs(frames));
-    return microseconds(played / GST_USECOND);
+    return m_sound->from + microseconds(played / GST_USECOND);
 }
 
 std::optional<std::uint64_t> GstAudioPlayer::heardNs() const {
@@ -513,8 +532,31 @@ QCoro::Task<std::optional<microseconds>> GstAudioPlayer::load(QString path) {
         (m_output && (m_output->broken() || m_output->draining)))
         closeOutput();
     dropSound();
-    openOutput();
+    try {
+        openOutput();
+    } catch (const PlatformError&) {
+        // Whatever was loaded is gone with the failed attempt.
+        setState({false, ProcessingState::Idle});
+        throw;
+    }
 
+    m_sound = makeSound(path);
+    m_duration.reset();
+    auto pending = std::make_shared<PendingLoad>();
+    m_pendingLoad = pending;
+    setState({false, ProcessingState::Loading});
+    // Decodes up to the application sink's small queue, then waits for the feeder.
+    if (gst_element_set_state(m_sound->pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        dropSound();
+        settleLoad(QStringLiteral("Cannot open %1").arg(path));
+        setState({false, ProcessingState::Idle});
+    }
+    co_await Settled<PendingLoad>{pending.get()};
+    co_return m_duration;
+}
+
+// A decoding pipeline for the source, not yet started; its bus is watched.
+std::shared_ptr<GstAudioPlayer::Sound> GstAudioPlayer::makeSound(const QString& path) {
     auto sound = std::make_shared<Sound>();
     sound->player = this;
     sound->path = path;
@@ -580,20 +622,24 @@ QCoro::Task<std::optional<microseconds>> GstAudioPlayer::load(QString path) {
         },
         sound.get());
     gst_object_unref(bus);
+    return sound;
+}
 
-    m_sound = sound;
-    m_duration.reset();
-    auto pending = std::make_shared<PendingLoad>();
-    m_pendingLoad = pending;
-    setState({false, ProcessingState::Loading});
-    // Decodes up to the application sink's small queue, then waits for the feeder.
-    if (gst_element_set_state(sound->pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-        dropSound();
-        settleLoad(QStringLiteral("Cannot open %1").arg(path));
-        setState({false, ProcessingState::Idle});
+// The sound that was heard when its output failed, decoded again from where it was heard to.
+// It needs no output until play(), which opens one. Returns why it cannot be, when it cannot.
+std::optional<QString> GstAudioPlayer::takeUp(const QString& path, microseconds from) {
+    try {
+        m_sound = makeSound(path);
+    } catch (const PlatformError& error) {
+        return error.text();
     }
-    co_await Settled<PendingLoad>{pending.get()};
-    co_return m_duration;
+    m_sound->from = from;
+    m_sound->takenUp = true;
+    if (gst_element_set_state(m_sound->pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        dropSound();
+        return QStringLiteral("Cannot open %1").arg(path);
+    }
+    return std::nullopt;
 }
 
 void GstAudioPlayer::openOutput() {
@@ -686,8 +732,10 @@ void GstAudioPlayer::closeOutput() {
         m_output->feeding.reset();
     }
     m_output->wake.notify_all();
-    // Stopping the decoder ends a pull, stopping the output ends a push.
-    dropSound();
+    // Stopping the decoder ends a pull, stopping the output ends a push. A sound not yet fed to
+    // the output never needed it, and stays.
+    if (m_sound && m_sound->released)
+        dropSound();
     if (m_output->busWatch)
         g_source_remove(m_output->busWatch);
     gst_element_set_state(m_output->pipeline, GST_STATE_NULL);
@@ -840,7 +888,12 @@ void GstAudioPlayer::handleSoundMessage(Sound* sound, void* raw) {
         return;
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_ASYNC_DONE:
-        if (!sound->ready && GST_MESSAGE_SRC(message) == GST_OBJECT(sound->pipeline))
+        if (sound->ready || GST_MESSAGE_SRC(message) != GST_OBJECT(sound->pipeline))
+            break;
+        // Prerolled at its start; one that begins further in prerolls again there.
+        if (sound->from > 0us && !sound->sought)
+            seekToStart(*sound);
+        else
             soundReady(*sound);
         break;
     case GST_MESSAGE_ERROR: {
@@ -868,6 +921,20 @@ void GstAudioPlayer::soundReady(Sound& sound) {
         m_duration = microseconds(length / 1000);
     setState({m_state.playing, ProcessingState::Ready});
     settleLoad(std::nullopt);
+    if (sound.takenUp && m_state.playing)
+        run();
+}
+
+void GstAudioPlayer::seekToStart(Sound& sound) {
+    sound.sought = true;
+    // Accurate: it is heard again from the sample where it stopped, not from a frame before.
+    const gint64 at = gint64(sound.from.count()) * gint64(GST_USECOND);
+    if (!gst_element_seek_simple(sound.pipeline, GST_FORMAT_TIME,
+                                 GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), at))
+        failSound(QStringLiteral("Cannot play %1 from %2 ms: the file cannot be sought")
+                      .arg(sound.path)
+                      .arg(sound.from.count() / 1000),
+                  {});
 }
 
 void GstAudioPlayer::soundDrained(const std::shared_ptr<Sound>& sound, std::uint64_t endNs) {
@@ -890,14 +957,28 @@ void GstAudioPlayer::failSound(const QString& message, const QString& detail) {
         emit errorOccurred(message, detail);
 }
 
+// The output goes (reopened by the next play or load), the sounds stay: the one being heard is
+// taken up again from where it was heard to, and one not yet fed to the output, loading or
+// ready, stays as it is.
 void GstAudioPlayer::failOutput(const QString& message, const QString& detail) {
-    const bool loading = m_pendingLoad != nullptr;
-    closeOutput(); // reopened by the next load
-    setState({false, ProcessingState::Idle});
-    if (loading)
-        settleLoad(message);
-    else
-        emit errorOccurred(message, detail);
+    const bool heard = m_sound && m_sound->released && !m_sound->completed;
+    const QString path = heard ? m_sound->path : QString();
+    const microseconds heardTo = position();
+    const std::optional<microseconds> duration = m_duration;
+    closeOutput();
+    ProcessingState processing = m_sound ? m_state.processingState : ProcessingState::Idle;
+    std::optional<QString> notTakenUp;
+    if (heard) {
+        notTakenUp = takeUp(path, heardTo);
+        if (!notTakenUp) {
+            m_duration = duration;
+            processing = ProcessingState::Ready;
+        }
+    }
+    setState({false, processing});
+    emit outputFailed(message, detail);
+    if (notTakenUp)
+        emit errorOccurred(*notTakenUp, {});
 }
 
 void GstAudioPlayer::handleOutputMessage(void* raw) {
@@ -974,7 +1055,9 @@ void GstAudioPlayer::updateWatchdog() {
     m_watchdog.stop();
     if (!m_running || !m_sound || !m_sound->released || m_sound->completed)
         return;
-    std::optional<microseconds> length = m_duration;
+    std::optional<microseconds> length;
+    if (m_duration)
+        length = std::max(*m_duration - m_sound->from, 0us);
     if (m_sound->endNs) {
         std::lock_guard guard(m_output->lock);
         length = microseconds(framesToNs(m_sound->framesPushed) / GST_USECOND);

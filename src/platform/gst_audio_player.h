@@ -27,6 +27,10 @@
 // positions come from what the output reports as heard. A load cut short by stop() or by
 // another load fails with PlatformError. A sound that plays on well past its length without
 // completing is reported through errorOccurred and stopped.
+//
+// An output that fails (its sound server went away) is closed and reported through
+// outputFailed. The sound being heard is decoded again at once, from where it was heard to, by an
+// accurate seek once it has prerolled; it needs no output until play(), which opens a new one.
 class GstAudioPlayer : public AudioPlayer {
     Q_OBJECT
 public:
@@ -60,6 +64,10 @@ private:
     struct PendingLoad;
 
     QCoro::Task<std::optional<std::chrono::microseconds>> load(QString path);
+    std::shared_ptr<Sound> makeSound(const QString& path);
+    std::optional<QString> takeUp(const QString& path, std::chrono::microseconds from);
+    void seekToStart(Sound& sound);
+    void run();
     void openOutput();
     void closeOutput();
     void dropSound();

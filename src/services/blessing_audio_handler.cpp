@@ -8,6 +8,8 @@
 
 #include <QFileInfo>
 
+#include <utility>
+
 using namespace std::chrono;
 using namespace std::chrono_literals;
 
@@ -20,6 +22,12 @@ const QString mediaTitle = QStringLiteral("Velamor");
 constexpr qint64 minRepetitions = 1;
 constexpr qint64 maxRepetitions = 49;
 constexpr milliseconds positionInterval{100};
+// What the user is told when the sound server goes away and while it stays away, and when the
+// sound it was playing cannot be taken up again.
+const QString outputLostText = QStringLiteral("Ieșirea audio s-a întrerupt.");
+const QString outputUnavailableText =
+    QStringLiteral("Ieșirea audio nu este disponibilă. Încercați din nou.");
+const QString notResumableText = QStringLiteral("Sesiunea nu poate fi reluată. Porniți-o din nou.");
 
 // Starts a step as its own chain; nobody waits for it.
 void launch(QCoro::Task<>&&) {}
@@ -48,6 +56,8 @@ BlessingAudioHandler::BlessingAudioHandler(std::shared_ptr<AudioPlayer> player, 
             &BlessingAudioHandler::_onPosition);
     connect(m_player.get(), &AudioPlayer::errorOccurred, this,
             &BlessingAudioHandler::_onPlayerError);
+    connect(m_player.get(), &AudioPlayer::outputFailed, this,
+            &BlessingAudioHandler::_onOutputFailed);
 }
 
 BlessingAudioHandler& BlessingAudioHandler::instance() {
@@ -94,6 +104,7 @@ QCoro::Task<> BlessingAudioHandler::startSession(SessionConfig config,
         // Whatever an earlier session still has in flight yields to this one.
         ++m_generation;
         m_pausedByUser = false;
+        m_outputLost = false;
         m_config = config;
         m_recording = recording;
         m_totalCycles = static_cast<int>(config.repetitions());
@@ -277,6 +288,8 @@ QCoro::Task<> BlessingAudioHandler::_playThanksgivingFormula() {
 // paused.
 QCoro::Task<> BlessingAudioHandler::_playStep(Step step) {
     const quint64 generation = m_generation;
+    // Set once the sound is asked to play: a failure from then on may be for want of an output.
+    bool starting = false;
     try {
         _listenForCompletion(std::move(step.onComplete));
         const auto loaded = co_await step.load();
@@ -297,16 +310,21 @@ QCoro::Task<> BlessingAudioHandler::_playStep(Step step) {
                     .isPlaying = !m_pausedByUser});
 
         if (!m_pausedByUser) {
+            starting = true;
             co_await m_player->play();
             if (_superseded(generation))
                 co_return;
+            m_outputLost = false;
         }
         AppLog::info(source, step.playingLog);
     } catch (const std::exception& error) {
         if (_superseded(generation))
             co_return;
         AppLog::error(source, step.failureLog, errorText(error));
-        _emitError(step.failurePrefix + errorText(error));
+        if (starting && m_outputLost)
+            _emitOutputError(outputUnavailableText);
+        else
+            _emitError(step.failurePrefix + errorText(error));
     }
 }
 
@@ -362,15 +380,25 @@ QCoro::Task<> BlessingAudioHandler::resumePlayback() {
         AppLog::info(source, QStringLiteral("Nothing to resume"));
         co_return;
     }
+    const quint64 generation = m_generation;
     try {
         co_await m_player->play();
+        if (_superseded(generation))
+            co_return;
+        m_outputLost = false;
         // A step still loading its sound publishes when it plays it.
         if (processing != ProcessingState::Loading)
             _emitState({.isPlaying = true});
         AppLog::info(source, QStringLiteral("Playback resumed"));
     } catch (const std::exception& error) {
+        if (_superseded(generation))
+            co_return;
         AppLog::error(source, QStringLiteral("Failed to resume"), errorText(error));
-        _emitError(QStringLiteral("Failed to resume: ") + errorText(error));
+        // The sound waits, as it was, for the output to come back.
+        if (m_outputLost)
+            _emitOutputError(outputUnavailableText);
+        else
+            _emitError(QStringLiteral("Failed to resume: ") + errorText(error));
     }
 }
 
@@ -378,6 +406,7 @@ QCoro::Task<> BlessingAudioHandler::stopPlayback() {
     // Steps still between their waits see the new generation and give up.
     const quint64 generation = ++m_generation;
     m_pausedByUser = false;
+    m_outputLost = false;
     try {
         co_await m_player->stop();
         // A session started while the player was stopping keeps its own state.
@@ -435,25 +464,42 @@ void BlessingAudioHandler::_onPlayerError(const QString& message, const QString&
     AppLog::error(source, QStringLiteral("Player error"), message, stackTrace);
     // The player has stopped and no completion will come: a session left looking as if it
     // still played would never move on.
-    const bool sessionRunning = m_config && m_currentPhase != PlaybackPhase::Idle &&
-                                m_currentPhase != PlaybackPhase::Complete;
-    if (sessionRunning)
+    if (!_sessionRunning())
+        return;
+    // The sound a lost output was playing could not be taken up again.
+    if (std::exchange(m_outputLost, false))
+        _emitError(notResumableText);
+    else
         _emitError(QStringLiteral("Player error: ") + message);
+}
+
+// The session stops where it was heard to and resumes from there once an output opens again,
+// on a resume from the screen or the media controls. The media controls stop saying it plays.
+void BlessingAudioHandler::_onOutputFailed(const QString& message, const QString& detail) {
+    AppLog::error(source, QStringLiteral("Player error"), message, detail);
+    if (!_sessionRunning())
+        return;
+    m_outputLost = true;
+    _emitOutputError(outputLostText);
+}
+
+bool BlessingAudioHandler::_sessionRunning() const {
+    return m_config && m_currentPhase != PlaybackPhase::Idle &&
+           m_currentPhase != PlaybackPhase::Complete;
 }
 
 int BlessingAudioHandler::_repetitionsOr(int fallback) const {
     return m_config ? static_cast<int>(m_config->repetitions()) : fallback;
 }
 
-void BlessingAudioHandler::_emitState(const StateChanges& changes) {
-    microseconds position;
-    if (changes.position)
-        position = *changes.position;
-    else if (m_currentPhase == PlaybackPhase::Bell && m_bellPosition)
-        position = *m_bellPosition;
-    else
-        position = m_player->position();
+microseconds BlessingAudioHandler::_shownPosition() const {
+    if (m_currentPhase == PlaybackPhase::Bell && m_bellPosition)
+        return *m_bellPosition;
+    return m_player->position();
+}
 
+void BlessingAudioHandler::_emitState(const StateChanges& changes) {
+    const microseconds position = changes.position ? *changes.position : _shownPosition();
     const PlaybackState state(changes.phase.value_or(m_currentPhase), position,
                               changes.totalDuration.value_or(m_totalDuration), m_currentCycle,
                               _repetitionsOr(m_totalCycles),
@@ -462,10 +508,17 @@ void BlessingAudioHandler::_emitState(const StateChanges& changes) {
     _updateMediaMetadata(state);
 }
 
-void BlessingAudioHandler::_emitError(const QString& message) {
+// Nothing plays for want of an output: the media controls stop saying it plays, too.
+void BlessingAudioHandler::_emitOutputError(const QString& message) {
+    _updateMediaMetadata(_emitError(message));
+}
+
+PlaybackState BlessingAudioHandler::_emitError(const QString& message) {
     AppLog::warning(source, message);
-    emit playbackStateChanged(PlaybackState(m_currentPhase, m_player->position(), m_totalDuration,
-                                            m_currentCycle, _repetitionsOr(0), false, message));
+    const PlaybackState state(m_currentPhase, _shownPosition(), m_totalDuration, m_currentCycle,
+                              _repetitionsOr(0), false, message);
+    emit playbackStateChanged(state);
+    return state;
 }
 
 void BlessingAudioHandler::_updateMediaMetadata(const PlaybackState& state) {

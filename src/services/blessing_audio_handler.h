@@ -90,8 +90,14 @@ private:
     void _listenForCompletion(std::function<void()> callback);
     void _onPosition(std::chrono::microseconds position);
     void _onPlayerError(const QString& message, const QString& stackTrace);
+    void _onOutputFailed(const QString& message, const QString& detail);
+    bool _sessionRunning() const;
+    // The position a publication shows: the gong shows as a full cycle.
+    std::chrono::microseconds _shownPosition() const;
     void _emitState(const StateChanges& changes);
-    void _emitError(const QString& message);
+    // Publishes the error state and returns it; the media session is left as it was.
+    PlaybackState _emitError(const QString& message);
+    void _emitOutputError(const QString& message);
     void _updateMediaMetadata(const PlaybackState& state);
     void _clearMediaSession(MediaProcessingState processingState);
     int _repetitionsOr(int fallback) const;
@@ -115,4 +121,6 @@ private:
     quint64 m_generation = 0;
     // The user paused: a step that loads its sound now leaves it paused.
     bool m_pausedByUser = false;
+    // The output failed and nothing has played since: a start that fails says so.
+    bool m_outputLost = false;
 };

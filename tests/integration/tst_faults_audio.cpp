@@ -120,8 +120,8 @@ private slots:
     }
 
     // The output breaks after a few buffers of a playing sound: the failure is logged with the
-    // player's error and published as an error state (not playing), the session does not
-    // report a completion it never reached, and stop still returns to idle.
+    // player's error and published as the user's error state (not playing), the session does
+    // not report a completion it never reached, and stop still returns to idle.
     void outputFailingMidSessionIsReported() {
         TestAssetRoot assets(1.0);
         QVERIFY(assets.isValid());
@@ -136,8 +136,7 @@ private slots:
                 QVERIFY(entry.error && !entry.error->isEmpty());
         }
         QTRY_VERIFY(seen.states.last().errorMessage().has_value());
-        QVERIFY(seen.states.last().errorMessage()->startsWith(
-            QStringLiteral("Player error: Audio output failed")));
+        QCOMPARE(seen.states.last().errorMessage(), QStringLiteral("Ieșirea audio s-a întrerupt."));
         QVERIFY(!seen.states.last().isPlaying());
         QTest::qWait(1500);
         for (const PlaybackState& state : seen.states)

@@ -34,6 +34,9 @@ struct Observer {
                          [this](microseconds p) { positions << p; });
         QObject::connect(&player, &AudioPlayer::errorOccurred, &context,
                          [this](const QString& message, const QString&) { errors << message; });
+        QObject::connect(
+            &player, &AudioPlayer::outputFailed, &context,
+            [this](const QString& message, const QString&) { outputFailures << message; });
     }
     bool reached(ProcessingState processing) const {
         return std::any_of(states.begin(), states.end(),
@@ -43,6 +46,7 @@ struct Observer {
     QList<PlayerState> states;
     QList<microseconds> positions;
     QStringList errors;
+    QStringList outputFailures;
 };
 
 milliseconds ms(microseconds us) {
@@ -462,14 +466,73 @@ private slots:
         QVERIFY(playToEnd(player, seen) < 1000ms);
     }
 
-    void outputFailureWhilePlayingIsReported() {
-        GstAudioPlayer player(m_dir.path(), "audioconvert ! filesink location=/dev/full");
+    // An output that fails while a sound plays stops the player where the sound was heard to;
+    // the sound stays loaded there, and the next play continues it on a new output, whatever
+    // the file's format.
+    void outputFailureKeepsTheSoundWhereItWasHeard_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("failingBlock"); // of a tenth of a second each
+        QTest::newRow("MP3") << "tone_1s.mp3" << 8;
+        QTest::newRow("WAV") << "tone_600ms.wav" << 5;
+        QTest::newRow("AAC in MP4") << "recording_500ms.m4a" << 4;
+    }
+    void outputFailureKeepsTheSoundWhereItWasHeard() {
+        QFETCH(QString, name);
+        QFETCH(int, failingBlock);
+        // Each output fails as that block enters it, two blocks after it was heard to; the rest
+        // of the sound, fewer blocks, plays whole on the next.
+        GstAudioPlayer player(
+            m_dir.path(),
+            QStringLiteral("identity error-after=%1 ! fakesink sync=true").arg(failingBlock));
         Observer seen(player);
-        awaitTask(player.setFilePath(file("tone_1s.mp3")));
+        const auto length = awaitTask(player.setFilePath(file(name)));
+        QVERIFY(length);
         awaitTask(player.play());
-        QTRY_VERIFY(!seen.errors.isEmpty());
-        QCOMPARE(player.playerState(), (PlayerState{false, ProcessingState::Idle}));
+        QTRY_VERIFY(!seen.outputFailures.isEmpty());
+        QVERIFY2(seen.outputFailures.first().startsWith("Audio output failed"),
+                 qPrintable(seen.outputFailures.first()));
+        QCOMPARE(player.playerState(), (PlayerState{false, ProcessingState::Ready}));
+        const microseconds stoppedAt = player.position();
+        QVERIFY2(stoppedAt >= 100ms && stoppedAt < *length - 100ms,
+                 qPrintable(QString::number(ms(stoppedAt).count())));
+        QCOMPARE(player.duration(), length);
+        seen.positions.clear();
+        QTest::qWait(300);
+        QVERIFY(seen.positions.isEmpty());
+        QCOMPARE(player.position(), stoppedAt);
         QVERIFY(!seen.reached(ProcessingState::Completed));
+
+        seen.states.clear();
+        QElapsedTimer resumed;
+        resumed.start();
+        awaitTask(player.play());
+        QTRY_VERIFY_WITH_TIMEOUT(seen.reached(ProcessingState::Completed), 3000);
+        // Heard on from where it stopped: nothing skipped, nothing played again.
+        QVERIFY(!seen.positions.isEmpty());
+        QVERIFY2(seen.positions.first() >= stoppedAt && seen.positions.first() < stoppedAt + 100ms,
+                 qPrintable(QString::number(ms(seen.positions.first()).count())));
+        const milliseconds left = ms(*length - stoppedAt);
+        QVERIFY2(
+            resumed.elapsed() >= left.count() - 250 && resumed.elapsed() <= left.count() + 300,
+            qPrintable(QStringLiteral("%1 ms for %2 ms").arg(resumed.elapsed()).arg(left.count())));
+        QCOMPARE(seen.outputFailures.size(), 1);
+        QVERIFY(seen.errors.isEmpty());
+    }
+
+    // A sound whose output failed and that can no longer be read is reported as a playback
+    // error once its output is gone, and the player is idle.
+    void outputFailureWithTheFileGoneIsAnError() {
+        QVERIFY(QFile::copy(file("tone_1s.mp3"), file("going.mp3")));
+        GstAudioPlayer player(m_dir.path(), "identity error-after=4 ! fakesink sync=true");
+        Observer seen(player);
+        awaitTask(player.setFilePath(file("going.mp3")));
+        awaitTask(player.play());
+        QTRY_VERIFY(player.position() > 100ms);
+        QVERIFY(QFile::remove(file("going.mp3")));
+        QTRY_VERIFY(!seen.outputFailures.isEmpty());
+        QTRY_VERIFY(!seen.errors.isEmpty());
+        QVERIFY2(seen.errors.first().contains(file("going.mp3")), qPrintable(seen.errors.first()));
+        QCOMPARE(player.playerState(), (PlayerState{false, ProcessingState::Idle}));
         // The next load opens the output again.
         QVERIFY(awaitTask(player.setFilePath(file("tone_300ms.mp3"))).has_value());
     }

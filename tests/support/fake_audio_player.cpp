@@ -108,6 +108,11 @@ void FakeAudioPlayer::reportError(const QString& message, const QString& stackTr
     emit errorOccurred(message, stackTrace);
 }
 
+void FakeAudioPlayer::reportOutputFailure(const QString& message, const QString& detail) {
+    setState({false, m_state.processingState});
+    emit outputFailed(message, detail);
+}
+
 QList<FakeAudioPlayer::Op> FakeAudioPlayer::ops() const {
     QList<Op> result;
     for (const Call& call : m_calls)

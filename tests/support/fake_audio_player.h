@@ -63,6 +63,9 @@ public:
     void complete() { reportProcessingState(ProcessingState::Completed); }
     void reportPosition(std::chrono::microseconds position);
     void reportError(const QString& message, const QString& stackTrace);
+    // The output fails: the sound stays loaded where it was, not playing; the next play()
+    // continues it (fail Op::Play meanwhile for an output that has not come back).
+    void reportOutputFailure(const QString& message, const QString& detail);
 
     const QList<Call>& calls() const { return m_calls; }
     QList<Op> ops() const;

@@ -25,6 +25,10 @@ const QString thanksgiving = QStringLiteral("assets/audio/formulas/multumire.mp3
 const QString formula1Male = QStringLiteral("assets/audio/formulas/Binecv_Dzeu_Tatal_barbati.mp3");
 const QString formula1Female = QStringLiteral("assets/audio/formulas/Binecv_Dzeu_Tatal_femei.mp3");
 const QString source = QStringLiteral("BlessingAudioHandler");
+const QString outputLostText = QStringLiteral("Ieșirea audio s-a întrerupt.");
+const QString outputUnavailableText =
+    QStringLiteral("Ieșirea audio nu este disponibilă. Încercați din nou.");
+const QString notResumableText = QStringLiteral("Sesiunea nu poate fi reluată. Porniți-o din nou.");
 
 struct Config {
     qint64 seconds = 45;
@@ -805,19 +809,30 @@ private slots:
     }
 
     // A player error is always logged; while a step plays it also stops the session looking
-    // as if it played on, since the player will report no completion.
+    // as if it played on, since the player will report no completion. A failed output says so
+    // in the user's words.
     void playerErrorIsLoggedAndStopsARunningSession_data() {
         QTest::addColumn<int>("completions");
-        QTest::addColumn<bool>("published");
+        QTest::addColumn<bool>("outputFailed");
+        QTest::addColumn<QString>("published"); // empty: nothing
         QTest::addColumn<int>("phase");
-        QTest::newRow("no session") << -1 << false << int(PlaybackPhase::Idle);
-        QTest::newRow("formula") << 0 << true << int(PlaybackPhase::Formula);
-        QTest::newRow("music") << 1 << true << int(PlaybackPhase::Music);
-        QTest::newRow("complete") << 100 << false << int(PlaybackPhase::Complete);
+        for (const bool output : {false, true}) {
+            const char* kind = output ? "output failed" : "decoder failed";
+            const QString text =
+                output ? outputLostText : QStringLiteral("Player error: decoder failed");
+            QTest::addRow("%s, no session", kind)
+                << -1 << output << QString() << int(PlaybackPhase::Idle);
+            QTest::addRow("%s, formula", kind)
+                << 0 << output << text << int(PlaybackPhase::Formula);
+            QTest::addRow("%s, music", kind) << 1 << output << text << int(PlaybackPhase::Music);
+            QTest::addRow("%s, complete", kind)
+                << 100 << output << QString() << int(PlaybackPhase::Complete);
+        }
     }
     void playerErrorIsLoggedAndStopsARunningSession() {
         QFETCH(int, completions);
-        QFETCH(bool, published);
+        QFETCH(bool, outputFailed);
+        QFETCH(QString, published);
         QFETCH(int, phase);
         Fixture f;
         if (completions >= 0) {
@@ -827,25 +842,184 @@ private slots:
                 f.player->complete();
         }
         const qsizetype before = f.states.size();
-        f.player->reportError(QStringLiteral("decoder failed"), QStringLiteral("at gst_decode"));
+        const QString failure = outputFailed ? QStringLiteral("Audio output failed: gone")
+                                             : QStringLiteral("decoder failed");
+        if (outputFailed)
+            f.player->reportOutputFailure(failure, QStringLiteral("at gst_decode"));
+        else
+            f.player->reportError(failure, QStringLiteral("at gst_decode"));
 
         const QList<LogEntry> logged = f.log.from(source);
         const auto entry = std::find_if(logged.begin(), logged.end(), [](const LogEntry& e) {
             return e.message == QLatin1String("Player error");
         });
         QVERIFY(entry != logged.end());
-        QCOMPARE(entry->error, QStringLiteral("decoder failed"));
+        QCOMPARE(entry->error, failure);
         QCOMPARE(entry->stackTrace, QStringLiteral("at gst_decode"));
 
-        QCOMPARE(f.states.size(), before + (published ? 1 : 0));
-        if (published) {
+        QCOMPARE(f.states.size(), before + (published.isEmpty() ? 0 : 1));
+        if (!published.isEmpty()) {
             const PlaybackState& state = f.states.last();
             QCOMPARE(int(state.phase()), phase);
             QVERIFY(!state.isPlaying());
-            QCOMPARE(state.errorMessage(), QStringLiteral("Player error: decoder failed"));
+            QCOMPARE(state.errorMessage(), published);
         } else if (!f.states.isEmpty()) {
             QCOMPARE(int(f.states.last().phase()), phase);
         }
+    }
+
+    // The output fails in any step: the session stops where it was heard to, on screen and in
+    // the media controls. While the output stays away a resume says so and changes nothing;
+    // once it is back the same sound plays on from there, and the session goes on to its end.
+    void outputFailureWaitsThenResumesWhereItStopped_data() {
+        QTest::addColumn<int>("completions");
+        QTest::addColumn<PlaybackState>("stopped");
+        QTest::addColumn<QString>("after");
+        const QString lost = outputLostText;
+        QTest::newRow("formula") << 0
+                                 << PlaybackState(PlaybackPhase::Formula, 12s, 30s, 1, 2, false,
+                                                  lost)
+                                 << "F1 M1 B1 F2 M2 B2 T2 C2";
+        QTest::newRow("music") << 1
+                               << PlaybackState(PlaybackPhase::Music, 12s, 45s, 1, 2, false, lost)
+                               << "M1 B1 F2 M2 B2 T2 C2";
+        // The gong shows as a full cycle, also when it stops.
+        QTest::newRow("gong") << 2
+                              << PlaybackState(PlaybackPhase::Bell, 45s, 45s, 1, 2, false, lost)
+                              << "B1 F2 M2 B2 T2 C2";
+        QTest::newRow("thanksgiving")
+            << 6 << PlaybackState(PlaybackPhase::ThanksgivingFormula, 12s, 30s, 2, 2, false, lost)
+            << "T2 C2";
+    }
+    void outputFailureWaitsThenResumesWhereItStopped() {
+        QFETCH(int, completions);
+        QFETCH(PlaybackState, stopped);
+        QFETCH(QString, after);
+        Fixture f;
+        f.start({.repetitions = 2,
+                 .formulaId = QStringLiteral("formula1"),
+                 .bell = true,
+                 .thanksgiving = true});
+        for (int i = 0; i < completions; ++i)
+            f.player->complete();
+        f.player->reportPosition(12s);
+        const auto item = f.handler.mediaItem();
+        f.player->clearCalls();
+
+        f.player->reportOutputFailure(QStringLiteral("Audio output failed: Connection terminated"),
+                                      QStringLiteral("pulsesink.c"));
+        QCOMPARE(f.states.last(), stopped);
+        const MediaPlaybackState paused{{MediaControl::Play, MediaControl::Stop},
+                                        {MediaAction::Play, MediaAction::Stop},
+                                        false,
+                                        stopped.position(),
+                                        MediaProcessingState::Ready};
+        QCOMPARE(f.handler.mediaPlaybackState(), paused);
+        QCOMPARE(f.handler.mediaItem(), item);
+
+        // The same place, playing or not, with or without an error.
+        const auto at = [&](bool playing, std::optional<QString> error = std::nullopt) {
+            return PlaybackState(stopped.phase(), stopped.position(), stopped.totalDuration(),
+                                 stopped.currentCycle(), 2, playing, std::move(error));
+        };
+
+        // The media button, as the screen's resume: the output is still away.
+        f.player->setFailure(Op::Play, QStringLiteral("No audio output available: refused"));
+        f.handler.click();
+        QCOMPARE(f.states.last(), at(false, outputUnavailableText));
+        QVERIFY(f.log.contains(source, QStringLiteral("Failed to resume")));
+        QCOMPARE(f.handler.mediaPlaybackState(), paused);
+
+        // Back: the same sound plays on from where it stopped; nothing is loaded again.
+        f.player->setFailure(Op::Play, std::nullopt);
+        f.handler.click();
+        QCOMPARE(f.player->ops(), QList<Op>({Op::Play, Op::Play}));
+        QCOMPARE(f.states.last(), at(true));
+        QVERIFY(f.handler.mediaPlaybackState().playing);
+        QCOMPARE(f.handler.mediaPlaybackState().controls,
+                 QList<MediaControl>({MediaControl::Pause, MediaControl::Stop}));
+        const qsizetype resumed = f.states.size() - 1;
+        f.runToEnd();
+        QStringList phases;
+        for (const PlaybackState& state : f.states.mid(resumed))
+            if (phases.isEmpty() || describe({state}) != phases.last())
+                phases << describe({state});
+        QCOMPARE(phases.join(QLatin1Char(' ')), after);
+        QCOMPARE(f.states.last().errorMessage(), std::nullopt);
+    }
+
+    // The output fails while the next sound loads: the loss is shown at once, and the step
+    // that loads plays its sound if the output is back by then, and says why not if it is not.
+    void outputFailureWhileTheNextSoundLoads_data() {
+        QTest::addColumn<bool>("outputBack");
+        QTest::newRow("output back before the load ends") << true;
+        QTest::newRow("output still away") << false;
+    }
+    void outputFailureWhileTheNextSoundLoads() {
+        QFETCH(bool, outputBack);
+        Fixture f;
+        f.start({.repetitions = 2});
+        f.player->setAutoResolve(false);
+        f.player->resolveAll();
+        f.player->complete();
+        QCOMPARE(f.player->pendingCount(), 1);
+        QVERIFY(f.player->nextPending() == Op::SetAsset);
+
+        f.player->reportOutputFailure(QStringLiteral("Audio output failed"), {});
+        QCOMPARE(f.states.last().errorMessage(), outputLostText);
+        if (!outputBack)
+            f.player->setFailure(Op::Play, QStringLiteral("No audio output available"));
+        f.player->setAutoResolve(true);
+        f.player->resolveAll();
+
+        QCOMPARE(f.player->ops().last(), Op::Play);
+        QCOMPARE(f.states.last().phase(), PlaybackPhase::Music);
+        QCOMPARE(f.states.last().currentCycle(), 2);
+        QCOMPARE(f.states.last().isPlaying(), outputBack);
+        QCOMPARE(f.states.last().errorMessage(),
+                 outputBack ? std::nullopt : std::optional(outputUnavailableText));
+        QCOMPARE(f.handler.mediaPlaybackState().playing, outputBack);
+        if (!outputBack) {
+            f.player->setFailure(Op::Play, std::nullopt);
+            f.handler.resumePlayback();
+            QCOMPARE(f.states.last(), PlaybackState(PlaybackPhase::Music, 0us, 45s, 2, 2, true));
+        }
+        f.runToEnd();
+        QCOMPARE(f.states.last().phase(), PlaybackPhase::Complete);
+    }
+
+    // A sound the player cannot take up again after its output failed (its file went) ends the
+    // session's hope of resuming: the user is told to start again, and can. Once the session
+    // has resumed, a later player error is an ordinary one.
+    void soundNotTakenUpAgainAsksForANewStart_data() {
+        QTest::addColumn<bool>("resumedFirst");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("before any resume") << false << notResumableText;
+        QTest::newRow("after a resume")
+            << true << QStringLiteral("Player error: Cannot play music.mp3");
+    }
+    void soundNotTakenUpAgainAsksForANewStart() {
+        QFETCH(bool, resumedFirst);
+        QFETCH(QString, error);
+        Fixture f;
+        f.start({.repetitions = 2});
+        f.player->reportOutputFailure(QStringLiteral("Audio output failed"), {});
+        if (resumedFirst)
+            f.handler.resumePlayback();
+        f.player->reportProcessingState(ProcessingState::Idle);
+        f.player->reportError(QStringLiteral("Cannot play music.mp3"), {});
+        QCOMPARE(f.states.last(),
+                 PlaybackState(PlaybackPhase::Music, 0us, 45s, 1, 2, false, error));
+
+        f.player->clearCalls();
+        f.handler.resumePlayback();
+        QVERIFY(f.player->ops().isEmpty());
+        QCOMPARE(f.logMessages().last(), QStringLiteral("Nothing to resume"));
+        f.handler.stopPlayback();
+        f.start({.repetitions = 2});
+        f.runToEnd();
+        QCOMPARE(describe(f.states.mid(f.states.indexOf(PlaybackState::idle()) + 1)),
+                 QStringLiteral("M1 M2 C2"));
     }
 
     // A stop or a new session arriving while a step waits on the player: once the waits
