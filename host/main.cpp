@@ -1,3 +1,4 @@
+#include "display_loss.h"
 #include "main_window.h"
 #include "platform_plugins.h"
 
@@ -5,6 +6,7 @@
 #include "app/velamor_main.h"
 #include "platform/platform_registry.h"
 #include "platform/single_instance.h"
+#include "platform/termination_signals.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -15,6 +17,8 @@
 #include <QScreen>
 
 #include <cstdio>
+#include <memory>
+#include <optional>
 
 #include <unistd.h>
 
@@ -59,9 +63,15 @@ int main(int argc, char* argv[]) {
     registerPlatformPlugins(PlatformRegistry::instance(),
                             {.raise = raise, .quit = &QCoreApplication::quit});
 
+    // A logout, systemctl --user stop, Ctrl+C, a closed terminal: each ends the program as a
+    // closed window does.
+    const TerminationSignals terminationSignals;
+    QObject::connect(&terminationSignals, &TerminationSignals::received, &app,
+                     &QCoreApplication::quit);
+
     MainWindow::chooseRenderer();
-    QQmlApplicationEngine engine;
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app,
+    auto engine = std::make_unique<QQmlApplicationEngine>();
+    QObject::connect(engine.get(), &QQmlApplicationEngine::objectCreated, &app,
                      [&window](QObject* object, const QUrl&) {
                          if (!object) {
                              QCoreApplication::exit(EXIT_FAILURE);
@@ -71,10 +81,19 @@ int main(int argc, char* argv[]) {
                          if (window)
                              MainWindow::place(*window, QGuiApplication::primaryScreen());
                      });
-    QCoro::Task<> appStarted = velamorMain(engine);
-    const int status = QGuiApplication::exec();
-    // The platform services leave the session bus while it is still there: the registry itself
-    // outlives the application object, and a bus call from its destructor would crash.
-    PlatformRegistry::instance().clear();
+    std::optional<QCoro::Task<>> appStarted(velamorMain(*engine));
+    // Every way out ends here: the views first, then App, while the application object and the
+    // session bus are still there.
+    const auto end = [&appStarted, &engine] {
+        appStarted.reset();
+        engine.reset();
+        velamorEnd();
+    };
+    int status = EXIT_SUCCESS;
+    {
+        const DisplayLoss displayLoss(end);
+        status = QGuiApplication::exec();
+    }
+    end();
     return status;
 }

@@ -9,7 +9,6 @@
 #include "providers/recording_import_notifier.h"
 #include "services/blessing_audio_handler.h"
 
-#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -52,9 +51,8 @@ QCoro::Task<> velamorMain(QQmlApplicationEngine& engine) {
     static QTextStream out(stdout);
     Startup startup(PlatformRegistry::instance(), &BlessingAudioHandler::instance, out);
     std::unique_ptr<StateScope> scope = co_await startup.run();
-    // The scope lives as long as the application.
+    // The scope lives until velamorEnd().
     StateScope* root = scope.release();
-    root->setParent(QCoreApplication::instance());
     StateScope::setRoot(root);
     // Its theme is solved and the desktop's settings read beside the loader thread.
     velamorAppProvider(*root);
@@ -74,13 +72,17 @@ QCoro::Task<> velamorMain(QQmlApplicationEngine& engine) {
                 // GStreamer's registry, well before anyone can start a session.
                 BlessingAudioHandler::instance().prepareOutput();
                 // The journal opens its database before anyone can start a session too; it hears
-                // every session from then on, and one still running when the program closes ends
-                // in it as interrupted.
-                JournalNotifier& journal = journalProvider(*root);
-                QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
-                                 &journal, &JournalNotifier::closeOpenEntry);
+                // every session from then on, and one still running when the program ends is
+                // closed in it as interrupted.
+                journalProvider(*root);
             },
             Qt::SingleShotConnection);
     }
     openFiles(std::exchange(filesBeforeStart(), {}));
+}
+
+void velamorEnd() {
+    // Its providers end in the reverse order they were made.
+    delete StateScope::root();
+    PlatformRegistry::instance().clear();
 }

@@ -20,6 +20,10 @@ const QString applicationName = QStringLiteral("Velamor");
 const QString reason = QStringLiteral("Ecranul rămâne aprins în timpul sesiunii");
 // The portal's inhibit flag for the session going idle.
 constexpr uint portalInhibitIdle = 8;
+const QString busService = QStringLiteral("org.freedesktop.DBus");
+const QString busPath = QStringLiteral("/org/freedesktop/DBus");
+// The bus itself answers at once; a hung bus does not hold the end of the program for long.
+constexpr int releaseTimeoutMs = 2000;
 
 // Drops a held inhibition; nothing waits for the reply.
 void releaseGrant(QDBusConnection& bus, const std::optional<uint>& cookie,
@@ -43,7 +47,14 @@ DbusWakeLock::DbusWakeLock(QDBusConnection bus, QObject* parent)
     , m_bus(std::move(bus)) {}
 
 DbusWakeLock::~DbusWakeLock() {
+    const bool held = m_cookie || m_portalHandle;
     release();
+    // The program may end as soon as the lock is gone, and the release would then never leave:
+    // once the bus has answered a call made after it, it has the release too.
+    if (held)
+        m_bus.call(QDBusMessage::createMethodCall(busService, busPath, busService,
+                                                  QStringLiteral("GetId")),
+                   QDBus::Block, releaseTimeoutMs);
     if (!m_pending)
         return;
     // A grant still on its way is released when it arrives, by a watcher that outlives the lock;

@@ -14,8 +14,9 @@ class QDBusPendingCallWatcher;
 // Keeps the display awake through the session bus's screen saver inhibition, or the desktop
 // portal's when no screen saver service answers. Requests are asynchronous. At most one
 // inhibition is held; a release asked for while the inhibition is still being granted is carried
-// out as soon as it arrives, also when the lock is gone by then. Without either service every
-// request is a no-op.
+// out as soon as it arrives, also when the lock is gone by then. Destroying a held lock waits
+// until its release is on the bus, as the program may end right after. Without either service
+// every request is a no-op.
 class DbusWakeLock : public QObject, public WakeLock {
     Q_OBJECT
 public:

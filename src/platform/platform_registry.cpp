@@ -1,8 +1,8 @@
 #include "platform_registry.h"
 
 PlatformRegistry& PlatformRegistry::instance() {
-    static PlatformRegistry registry;
-    return registry;
+    static auto* registry = new PlatformRegistry;
+    return *registry;
 }
 
 void PlatformRegistry::registerNoOp(Kind kind) {
@@ -11,7 +11,7 @@ void PlatformRegistry::registerNoOp(Kind kind) {
 
 void PlatformRegistry::add(Kind kind, Factory factory) {
     m_factories[kind] = std::move(factory);
-    m_shared.erase(kind);
+    std::erase_if(m_shared, [kind](const auto& shared) { return shared.first == kind; });
     m_order.removeAll(kind);
     m_order.append(kind);
 }
@@ -24,8 +24,19 @@ const PlatformRegistry::Factory& PlatformRegistry::factory(Kind kind) const {
     return it->second;
 }
 
+std::shared_ptr<void> PlatformRegistry::sharedInstance(Kind kind) {
+    for (const auto& [made, instance] : m_shared)
+        if (made == kind)
+            return instance;
+    std::shared_ptr<void> instance = factory(kind)();
+    m_shared.emplace_back(kind, instance);
+    return instance;
+}
+
 void PlatformRegistry::clear() {
-    m_shared.clear();
+    // A later service may use an earlier one.
+    while (!m_shared.empty())
+        m_shared.pop_back();
     m_factories.clear();
     m_order.clear();
 }

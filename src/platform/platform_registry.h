@@ -7,9 +7,15 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 // The platform services App talks to. The host registers the real implementations before App
 // starts; tests register fakes. Kinds without a desktop counterpart are registered as no-ops.
+//
+// The instance is never destroyed: the services it shares leave with clear(), which the program
+// calls while the application object and the session bus are still there. A static destructor
+// would run after those, when the program ends by exit().
 class PlatformRegistry {
 public:
     enum class Kind {
@@ -39,21 +45,21 @@ public:
     }
     // The one instance shared by every caller, created on first use.
     template <class T> std::shared_ptr<T> shared(Kind kind) {
-        auto& slot = m_shared[kind];
-        if (!slot)
-            slot = factory(kind)();
-        return std::static_pointer_cast<T>(slot);
+        return std::static_pointer_cast<T>(sharedInstance(kind));
     }
 
     QList<Kind> registrationOrder() const { return m_order; }
+    // Lets go of the shared instances, the last made first, and of every registration.
     void clear();
 
 private:
     using Factory = std::function<std::shared_ptr<void>()>;
     void add(Kind kind, Factory factory);
     const Factory& factory(Kind kind) const;
+    std::shared_ptr<void> sharedInstance(Kind kind);
 
     std::map<Kind, Factory> m_factories;
-    std::map<Kind, std::shared_ptr<void>> m_shared;
+    // In the order they were made.
+    std::vector<std::pair<Kind, std::shared_ptr<void>>> m_shared;
     QList<Kind> m_order;
 };

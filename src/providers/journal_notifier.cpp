@@ -279,9 +279,13 @@ void JournalNotifier::_setMessage(const QString& message, bool isError) {
 }
 
 JournalNotifier& journalProvider(StateScope& scope) {
-    return scope.obtain<JournalNotifier>(QStringLiteral("journalProvider"), [](StateScope& s) {
-        auto store =
-            PlatformRegistry::instance().create<JournalStore>(PlatformRegistry::Kind::SqlDatabase);
-        return std::make_shared<JournalNotifier>(audioHandlerProvider(s), std::move(store));
-    });
+    return scope.obtain<JournalNotifier>(
+        QStringLiteral("journalProvider"),
+        [](StateScope& s) {
+            auto store = PlatformRegistry::instance().create<JournalStore>(
+                PlatformRegistry::Kind::SqlDatabase);
+            return std::make_shared<JournalNotifier>(audioHandlerProvider(s), std::move(store));
+        },
+        // The scope ends with the program.
+        &JournalNotifier::closeOpenEntry);
 }

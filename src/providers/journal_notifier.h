@@ -75,7 +75,8 @@ public:
     // Empties the journal; a running session's entry is dropped too. A journal that cannot be
     // emptied stays as it was.
     Q_INVOKABLE void clear();
-    // The program is closing: a running session's entry ends as interrupted.
+    // The program is ending: a running session's entry ends as interrupted, with the time it ran.
+    // The scope's journal does so when the scope ends.
     void closeOpenEntry();
 
     // How many repetitions the state shows as done: a cycle counts once its music has ended.
