@@ -24,6 +24,7 @@ from gi.repository import Atspi, Gio, GLib
 
 import e2e_file_chooser
 import e2e_formula_session
+import e2e_visible_text
 
 # Generous: the machine may be busy compiling while this runs.
 UI_TIMEOUT = 30
@@ -317,9 +318,11 @@ def record_formula(preferences):
     """Records a formula from the null sink's monitor, saves it, checks what was stored and
     chooses it for the session."""
     act(FORMULA_TILE)
+    e2e_visible_text.check_formula_screen()
     check_gender_toggle()
     act(NEW_RECORDING)
     wait_for_name("Înregistrare nouă")
+    e2e_visible_text.check_recording_sheet("ready")
     with tempfile.TemporaryDirectory() as scratch:
         voice = os.path.join(scratch, "voice.wav")
         write_voice(voice)
@@ -327,9 +330,11 @@ def record_formula(preferences):
         try:
             act("Începe")
             wait_for_name("Se înregistrează...")
+            e2e_visible_text.check_recording_sheet("recorder")
             wait_for_name(f"0:0{RECORD_SECONDS}", timeout=RECORD_SECONDS + UI_TIMEOUT)
             act("Oprește")
             wait_for_name("Denumește înregistrarea")
+            e2e_visible_text.check_recording_sheet("naming")
         finally:
             speaker.terminate()
             speaker.wait()
@@ -379,6 +384,7 @@ def second_instance_exits(command):
 
 def run_session():
     act(START)
+    e2e_visible_text.check_session("formula", 1)
     wait_for_name(SESSION_HEADING)
     wait_for_name("Repetarea curentă 1 din 2")
     wait_for_name(f"Se redă înregistrarea: {RECORDING_NAME}")
@@ -392,6 +398,7 @@ def run_session():
     act(PAUSE)
     wait_for_name(RESUME)
     wait_mpris("Paused")
+    e2e_visible_text.check_session("music", 1)
     held, _ = elapsed_seconds()
     time.sleep(3)
     if elapsed_seconds()[0] > held + 1:
@@ -401,11 +408,13 @@ def run_session():
     wait_for_name(PAUSE)
     wait_mpris("Playing")
     wait_elapsed_at_least(held + 2)
+    e2e_visible_text.check_session("gong", 1)
 
     wait_for_name("Repetarea curentă 2 din 2", timeout=SESSION_TIMEOUT)
     log("second cycle")
     wait_for_name(COMPLETE, timeout=SESSION_TIMEOUT)
     log("session complete")
+    e2e_visible_text.check_complete()
     for name in (START, PAUSE, RESUME, "Oprește"):
         if find(lambda n, name=name: n == name) is not None:
             raise Failure(f"{name!r} is still offered after the session completed")
@@ -518,6 +527,7 @@ def main():
                 raise Failure("velamor never appeared on the accessibility bus")
             time.sleep(0.2)
         configure()
+        e2e_visible_text.check_home_idle()
         e2e_formula_session.check_total_follows_settings()
         e2e_formula_session.check_text_follows_voice()
         second_instance_exits(second_instance)
