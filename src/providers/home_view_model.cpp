@@ -10,6 +10,7 @@
 #include "providers/recordings_notifier.h"
 #include "providers/session_config_notifier.h"
 #include "providers/session_provider.h"
+#include "services/blessing_audio_handler.h"
 
 #include <QJSEngine>
 
@@ -174,6 +175,8 @@ QString HomeViewModel::errorTextFor(const std::optional<PlaybackState>& state) {
     if (!state || !state->errorMessage())
         return {};
     const QString error = *state->errorMessage();
+    if (BlessingAudioHandler::isToldAsIs(error))
+        return error;
     // The sequencer's messages, by what they begin with, most particular first.
     static const QList<std::pair<QString, QString>> texts{
         {QStringLiteral("Recording file not found"),

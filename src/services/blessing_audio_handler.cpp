@@ -60,6 +60,11 @@ BlessingAudioHandler::BlessingAudioHandler(std::shared_ptr<AudioPlayer> player, 
             &BlessingAudioHandler::_onOutputFailed);
 }
 
+bool BlessingAudioHandler::isToldAsIs(const QString& errorMessage) {
+    return errorMessage == outputLostText || errorMessage == outputUnavailableText ||
+           errorMessage == notResumableText;
+}
+
 BlessingAudioHandler& BlessingAudioHandler::instance() {
     // Lives to the end of the process, like its player.
     static auto* handler = new BlessingAudioHandler(

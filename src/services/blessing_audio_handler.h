@@ -38,6 +38,10 @@ public:
     QCoro::Task<> resumePlayback();
     QCoro::Task<> stopPlayback();
 
+    // Whether a published error message is already in the user's words, to be shown as it is;
+    // the others are technical, for the log.
+    static bool isToldAsIs(const QString& errorMessage);
+
     // The running session's settings and recording; nullopt when none runs.
     const std::optional<SessionConfig>& sessionConfig() const { return m_config; }
     const std::optional<CustomRecording>& sessionRecording() const { return m_recording; }

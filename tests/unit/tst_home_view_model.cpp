@@ -374,6 +374,26 @@ private slots:
         QCOMPARE(model.errorText(), QString());
     }
 
+    // The sound server going away mid-session is told in the sequencer's own words, on the
+    // session's layout.
+    void aLostOutputIsTold() {
+        auto player = std::make_shared<FakeAudioPlayer>();
+        BlessingAudioHandler handler(player);
+        Fixture f;
+        HomeViewModel model(f.sources());
+        QObject::connect(&handler, &BlessingAudioHandler::playbackStateChanged, &model,
+                         [&](const PlaybackState& state) {
+                             f.playback = state;
+                             model.refresh();
+                         });
+        handler.startSession(withFormula(std::nullopt), std::nullopt);
+        QTRY_VERIFY(model.isPlaying());
+        player->reportOutputFailure(QStringLiteral("Audio output failed: gone"), QString());
+        QTRY_COMPARE(model.errorText(), "Ieșirea audio s-a întrerupt.");
+        QCOMPARE(int(model.layout()), int(HomeViewModel::PlaybackLayout));
+        QVERIFY(!model.isPlaying());
+    }
+
     void stopTap() {
         Fixture f;
         HomeViewModel model(f.sources());
