@@ -20,8 +20,6 @@
 #include <memory>
 #include <optional>
 
-#include <unistd.h>
-
 int main(int argc, char* argv[]) {
     // Before the application object: --help must work where no display can be opened.
     QStringList arguments;
@@ -44,7 +42,7 @@ int main(int argc, char* argv[]) {
     QStringList files;
     for (const QString& file : commandLine.files())
         files << QFileInfo(file).absoluteFilePath();
-    SingleInstance instance(QStringLiteral("velamor-%1").arg(getuid()));
+    SingleInstance instance(QStringLiteral("velamor"));
     if (!instance.claim(files))
         return EXIT_SUCCESS;
     openFiles(files);
