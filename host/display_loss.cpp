@@ -39,7 +39,8 @@ void onMessage(QtMsgType type, const QMessageLogContext& context, const QString&
 DisplayLoss::DisplayLoss(std::function<void()> end)
     : m_end(std::move(end)) {
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11)
+    // The offscreen platform answers as X11 without a connection: nothing to lose there.
+    if (!x11 || !x11->connection())
         return;
     g_mainThread = QThread::currentThread();
     g_connection = x11->connection();
