@@ -88,7 +88,8 @@ def check_journal(started, seen, ended, exited):
     screen's appearance to the moment the end was asked, not more than from the press to the
     program's exit."""
     with sqlite3.connect(f"file:{journal_path()}?mode=ro", uri=True) as db:
-        rows = db.execute("SELECT started_at, ended_at, paused_ms, end_kind FROM sessions").fetchall()
+        rows = db.execute(
+            "SELECT started_at, ended_at, paused_ms, end_kind FROM sessions").fetchall()
     if len(rows) != 1:
         raise ui.Failure(f"the journal holds {len(rows)} entries, expected the one session: {rows}")
     started_at, ended_at, paused_ms, end_kind = rows[0]
