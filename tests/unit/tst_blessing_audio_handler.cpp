@@ -100,6 +100,16 @@ struct Fixture {
         return handler.mediaItem() ? handler.mediaItem()->album : QString();
     }
 
+    // The steps published from the given state on, each named once: "M1 B1 F2".
+    QString phasesSince(qsizetype first) const {
+        QStringList phases;
+        for (const PlaybackState& state : states.mid(first)) {
+            if (phases.isEmpty() || describe({state}) != phases.last())
+                phases << describe({state});
+        }
+        return phases.join(QLatin1Char(' '));
+    }
+
     QStringList logMessages() const {
         QStringList result;
         for (const LogEntry& entry : log.from(source))
@@ -455,11 +465,7 @@ private slots:
         const qsizetype resumed = f.states.size() - 1;
         f.runToEnd();
         // Every later step plays by itself again.
-        QStringList phases;
-        for (const PlaybackState& state : f.states.mid(resumed))
-            if (phases.isEmpty() || describe({state}) != phases.last())
-                phases << describe({state});
-        QCOMPARE(phases.join(QLatin1Char(' ')), after);
+        QCOMPARE(f.phasesSince(resumed), after);
     }
 
     // After a step fails nothing is loaded: a resume neither claims to play nor replays the
@@ -940,11 +946,7 @@ private slots:
                  QList<MediaControl>({MediaControl::Pause, MediaControl::Stop}));
         const qsizetype resumed = f.states.size() - 1;
         f.runToEnd();
-        QStringList phases;
-        for (const PlaybackState& state : f.states.mid(resumed))
-            if (phases.isEmpty() || describe({state}) != phases.last())
-                phases << describe({state});
-        QCOMPARE(phases.join(QLatin1Char(' ')), after);
+        QCOMPARE(f.phasesSince(resumed), after);
         QCOMPARE(f.states.last().errorMessage(), std::nullopt);
     }
 
