@@ -22,6 +22,17 @@ QByteArray readAll(const QString& path) {
 const SessionConfig stored(90s, 7, QStringLiteral("formula2"), true, false, false, false, true);
 const SessionConfig changed(180s, 49, std::nullopt, false, true, true, true, false);
 
+// A preferences file in a folder that is a small filesystem of its own.
+struct SmallConfig {
+    explicit SmallConfig(const QString& size)
+        : fs(dir, size) {}
+
+    QTemporaryDir scratch;
+    const QString dir = scratch.filePath("config");
+    SmallFilesystem fs;
+    const QString path = dir + "/preferences.json";
+};
+
 } // namespace
 
 class TstFaultsPreferences : public QObject {
@@ -35,12 +46,11 @@ private slots:
     }
     void failedSaveKeepsStoredPreferences() {
         QFETCH(bool, readOnly);
-        QTemporaryDir scratch;
-        const QString dir = scratch.filePath("config");
-        SmallFilesystem fs(dir, "256k");
-        if (!fs.mounted())
+        SmallConfig config("256k");
+        if (!config.fs.mounted())
             QSKIP("cannot mount a small filesystem here");
-        const QString path = dir + "/preferences.json";
+        SmallFilesystem& fs = config.fs;
+        const QString& path = config.path;
         const QString recordings = QStringLiteral("[{\"id\":\"recording_1\"}]");
 
         JsonPreferencesStore store(path);
@@ -78,12 +88,11 @@ private slots:
     // A small write on a full disk is held in the file's buffer and fails only when it is
     // flushed: that failure must not put an empty file in the place of the stored one.
     void smallWriteOnFullDiskLeavesTheFileWhole() {
-        QTemporaryDir scratch;
-        const QString dir = scratch.filePath("config");
-        SmallFilesystem fs(dir, "1m");
-        if (!fs.mounted())
+        SmallConfig config("1m");
+        if (!config.fs.mounted())
             QSKIP("cannot mount a small filesystem here");
-        const QString path = dir + "/preferences.json";
+        SmallFilesystem& fs = config.fs;
+        const QString& path = config.path;
         JsonPreferencesStore store(path);
         PreferencesService service(store);
         awaitTask(service.saveConfig(stored));
