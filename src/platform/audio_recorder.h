@@ -27,6 +27,11 @@ public:
     virtual QCoro::Task<std::optional<QString>> stop() = 0;
     // Frees the capture device; a recording still in progress is discarded.
     virtual QCoro::Task<> release() = 0;
+    // Turns a file whose recording never finished (the process ended while it recorded) into a
+    // finished one holding the audio that had reached it. Throws PlatformError when it holds no
+    // audio or cannot be rewritten; the file is then left as it was. Never blocks the caller's
+    // thread.
+    virtual QCoro::Task<> recoverUnfinished(QString path) = 0;
     // Length of the audio in the file being recorded, or in the last one finished: the file's
     // own clock, which neither a busy event loop nor a pause can put off.
     virtual std::chrono::microseconds recorded() const = 0;

@@ -13,8 +13,13 @@
 
 #include <gst/gst.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <type_traits>
 
 using namespace std::chrono_literals;
 
@@ -31,6 +36,10 @@ constexpr auto kStopTimeout = 10s;
 constexpr auto kDrainTimeout = 500ms;
 constexpr const char* kCutReached = "velamor-cut-reached";
 const QString kRecorder = QStringLiteral("recorder");
+// With the encoder's lag, a kill loses less than a second of what was captured.
+constexpr guint kFragmentMs = 500;
+// A minute of audio is joined in milliseconds; only a file that cannot be read takes longer.
+constexpr GstClockTime kJoinTimeout = 30 * GST_SECOND;
 
 // Streaming thread: applies the gate to each captured buffer.
 GstPadProbeReturn throughGate(GstPad*, GstPadProbeInfo* info, gpointer data) {
@@ -62,6 +71,79 @@ GstPadProbeReturn throughGate(GstPad*, GstPadProbeInfo* info, gpointer data) {
         GST_PAD_PROBE_INFO_DATA(info) = buffer;
     }
     return GST_PAD_PROBE_OK;
+}
+
+// Fragments reach the disk as they are made: the sink keeps no buffer of its own.
+void writeAsCaptured(GstElement* chain, const QString& path) {
+    g_autoptr(GstElement) sink = gst_bin_get_by_name(GST_BIN(chain), "sink");
+    g_object_set(sink, "location", QFile::encodeName(path).constData(), nullptr);
+    gst_util_set_object_arg(G_OBJECT(sink), "buffer-mode", "unbuffered");
+    g_autoptr(GstPad) input = gst_element_get_static_pad(sink, "sink");
+    g_autoptr(GstPad) feeder = gst_pad_get_peer(input);
+    g_autoptr(GstElement) muxer = gst_pad_get_parent_element(feeder);
+    g_object_set(muxer, "fragment-duration", kFragmentMs, nullptr);
+    gst_util_set_object_arg(G_OBJECT(muxer), "fragment-mode", "first-moov-then-finalise");
+}
+
+// The global pool is waited for when the application ends, so no work outlives GStreamer.
+template <class Work> QFuture<std::invoke_result_t<Work>> onWorkerThread(Work work) {
+    using Result = std::invoke_result_t<Work>;
+    auto promise = std::make_shared<QPromise<Result>>();
+    QFuture<Result> result = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, work = std::move(work)] {
+        GstSupport::init();
+        promise->addResult(work());
+        promise->finish();
+    });
+    return result;
+}
+
+GstPadProbeReturn countBuffer(GstPad*, GstPadProbeInfo*, gpointer count) {
+    ++*static_cast<std::atomic<int>*>(count);
+    return GST_PAD_PROBE_OK;
+}
+
+// Worker thread: reads the fragments of an unfinished file into a finished one beside it, which
+// then takes its place. The reason when it cannot.
+std::optional<QString> joinFragments(const QString& path) {
+    const QString joined = path + QStringLiteral(".joined");
+    g_autoptr(GError) parseError = nullptr;
+    g_autoptr(GstElement) pipeline =
+        gst_parse_launch("filesrc name=file ! qtdemux ! aacparse name=parse ! mp4mux ! "
+                         "filesink name=sink",
+                         &parseError);
+    if (!pipeline || parseError)
+        return QStringLiteral("Cannot build the joiner: ") +
+               QString::fromUtf8(parseError ? parseError->message : "no pipeline");
+    g_autoptr(GstElement) file = gst_bin_get_by_name(GST_BIN(pipeline), "file");
+    g_object_set(file, "location", QFile::encodeName(path).constData(), nullptr);
+    g_autoptr(GstElement) sink = gst_bin_get_by_name(GST_BIN(pipeline), "sink");
+    g_object_set(sink, "location", QFile::encodeName(joined).constData(), nullptr);
+    std::atomic<int> frames = 0;
+    g_autoptr(GstElement) parse = gst_bin_get_by_name(GST_BIN(pipeline), "parse");
+    g_autoptr(GstPad) parsed = gst_element_get_static_pad(parse, "src");
+    gst_pad_add_probe(parsed, GST_PAD_PROBE_TYPE_BUFFER, countBuffer, &frames, nullptr);
+
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    g_autoptr(GstBus) bus = gst_element_get_bus(pipeline);
+    g_autoptr(GstMessage) end = gst_bus_timed_pop_filtered(
+        bus, kJoinTimeout, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+
+    std::optional<QString> failure;
+    if (!end)
+        failure = QStringLiteral("The file could not be read to its end");
+    else if (GST_MESSAGE_TYPE(end) == GST_MESSAGE_ERROR)
+        failure = GstSupport::messageError(end);
+    else if (frames == 0)
+        failure = QStringLiteral("The file holds no audio");
+    else if (std::rename(QFile::encodeName(joined).constData(),
+                         QFile::encodeName(path).constData()) != 0)
+        failure = QString::fromLocal8Bit(std::strerror(errno));
+    if (failure)
+        QFile::remove(joined);
+    return failure;
 }
 
 // The desktop asks no permission: the default source is there when any capture device is.
@@ -101,17 +183,10 @@ GstAudioRecorder::~GstAudioRecorder() {
 }
 
 // Asking the sound server for its devices takes hundreds of milliseconds: never on the UI thread.
-// The global pool is waited for when the application ends, so no probe outlives GStreamer.
 QCoro::Task<MicrophoneAccess> GstAudioRecorder::microphoneAccess() {
-    auto promise = std::make_shared<QPromise<MicrophoneAccess>>();
-    QFuture<MicrophoneAccess> answer = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, description = m_sourceDescription] {
-        GstSupport::init();
-        promise->addResult(description == QLatin1String("autoaudiosrc")
-                               ? defaultSourceAccess()
-                               : sourceAccess(description));
-        promise->finish();
+    const QFuture<MicrophoneAccess> answer = onWorkerThread([description = m_sourceDescription] {
+        return description == QLatin1String("autoaudiosrc") ? defaultSourceAccess()
+                                                            : sourceAccess(description);
     });
     co_return co_await answer;
 }
@@ -135,9 +210,7 @@ void GstAudioRecorder::build(const QString& path) {
         m_pipeline = m_source = m_chain = nullptr;
         throw;
     }
-    GstElement* sink = gst_bin_get_by_name(GST_BIN(m_chain), "sink");
-    g_object_set(sink, "location", QFile::encodeName(path).constData(), nullptr);
-    gst_object_unref(sink);
+    writeAsCaptured(m_chain, path);
     LibraryAudioFormat::countEncodedFrames(m_chain, m_recordedFrames);
     m_gate.pausedAt = m_gate.resumedAt = m_gate.cutAt = GST_CLOCK_TIME_NONE;
     m_gate.removed = 0;
@@ -170,9 +243,18 @@ QCoro::Task<> GstAudioRecorder::start(QString path) {
     }
     if (m_failure) {
         const QString failure = *m_failure;
-        teardown(!existedBefore);
+        // A file the sink opened is its own, emptied and half written; one it could not open
+        // is left as it was.
+        teardown(!existedBefore || sinkOpenedFile());
         throw PlatformError(failure);
     }
+}
+
+bool GstAudioRecorder::sinkOpenedFile() const {
+    g_autoptr(GstElement) sink = gst_bin_get_by_name(GST_BIN(m_chain), "sink");
+    GstState state = GST_STATE_NULL;
+    gst_element_get_state(sink, &state, nullptr, 0);
+    return state >= GST_STATE_PAUSED;
 }
 
 QCoro::Task<> GstAudioRecorder::pause() {
@@ -259,6 +341,13 @@ QCoro::Task<std::optional<QString>> GstAudioRecorder::stop() {
     co_return path;
 }
 
+QCoro::Task<> GstAudioRecorder::recoverUnfinished(QString path) {
+    const QFuture<std::optional<QString>> joined =
+        onWorkerThread([path] { return joinFragments(path); });
+    if (const std::optional<QString> failure = co_await joined)
+        throw PlatformError(*failure);
+}
+
 QCoro::Task<> GstAudioRecorder::release() {
     teardown(true);
     co_return;
@@ -324,8 +413,11 @@ void GstAudioRecorder::handleMessage(GstMessage* message) {
         break;
     case GST_MESSAGE_ERROR: {
         const QString text = GstSupport::messageError(message);
-        const bool fromSource =
-            gst_object_has_as_ancestor(GST_MESSAGE_SRC(message), GST_OBJECT(m_source));
+        // A parked auto-detecting source lets go of its device element, whose last errors
+        // (the streaming thread's own, after the device's) then come from outside the pipeline.
+        GstObject* origin = GST_MESSAGE_SRC(message);
+        const bool fromSource = gst_object_has_as_ancestor(origin, GST_OBJECT(m_source)) ||
+                                !gst_object_has_as_ancestor(origin, GST_OBJECT(m_pipeline));
         if (fromSource && m_playing && !m_interrupted) {
             // Keep what was captured: park the dead source and wait for stop or cancel.
             m_interrupted = true;

@@ -14,6 +14,9 @@ struct _GstMessage;
 
 // Records from a GStreamer capture source through voice processing (gain control and noise
 // suppression at 48 kHz) into an AAC-LC mono 44.1 kHz MP4 file, with level messages every 200 ms.
+// The file is written as the audio comes, in fragments of half a second that each carry their
+// own index, so that a process killed while recording leaves all but its last second playable;
+// the stop joins them under one index, which makes the finished file an ordinary one.
 //
 // Capture runs from the start to the stop, also while paused, so that neither a pause nor a
 // resume waits for the device: the file holds exactly what was captured between the taps,
@@ -54,6 +57,7 @@ public:
     QCoro::Task<> resume() override;
     QCoro::Task<std::optional<QString>> stop() override;
     QCoro::Task<> release() override;
+    QCoro::Task<> recoverUnfinished(QString path) override;
     std::chrono::microseconds recorded() const override;
 
 signals:
@@ -68,6 +72,7 @@ private:
     void build(const QString& path);
     void teardown(bool discardFile);
     void throwIfFailed();
+    bool sinkOpenedFile() const;
     quint64 runningTime() const;
     QString takeBusError();
 

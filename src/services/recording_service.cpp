@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -38,32 +39,72 @@ bool isRecordingFileName(QStringView name) {
     return name.endsWith(kFileSuffix) && isRecordingId(name.chopped(kFileSuffix.size()));
 }
 
-// A finished MP4 file carries its index ("moov" box) among its top-level boxes; the recorder
-// writes it last, so a file cut off while recording has none.
-bool hasMp4Index(const QString& path) {
+struct Box {
+    QByteArray type;
+    qint64 contentStart = 0;
+    qint64 end = 0;
+};
+
+// The MP4 box at offset, which must end by end; nullopt when it does not (a file cut off).
+std::optional<Box> boxAt(QFile& file, qint64 offset, qint64 end) {
+    if (offset + 8 > end || !file.seek(offset))
+        return std::nullopt;
+    const QByteArray header = file.read(16);
+    if (header.size() < 8)
+        return std::nullopt;
+    const auto bigEndian = [&](int from, int count) {
+        quint64 value = 0;
+        for (int i = from; i < from + count; ++i)
+            value = value << 8 | quint8(header[i]);
+        return value;
+    };
+    quint64 size = bigEndian(0, 4);
+    qint64 headerSize = 8;
+    if (size == 1 && header.size() == 16) {
+        size = bigEndian(8, 8);
+        headerSize = 16;
+    }
+    if (size < quint64(headerSize) || size > quint64(end - offset))
+        return std::nullopt;
+    return Box{header.mid(4, 4), offset + headerSize, offset + qint64(size)};
+}
+
+// A finished MP4 file has one index ("moov" box) for all its audio. A recording in progress
+// writes fragments, each indexed on its own ("moof") after a first index that says more follow
+// ("mvex"); the stop joins them under one index. A file cut off while recording is not joined.
+bool isFinishedMp4(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return true; // unreadable: not ours to judge
     const qint64 end = file.size();
-    qint64 offset = 0;
-    while (offset + 8 <= end && file.seek(offset)) {
-        const QByteArray header = file.read(16);
-        if (header.size() < 8)
+    bool oneIndex = false;
+    for (qint64 offset = 0; offset < end;) {
+        const std::optional<Box> box = boxAt(file, offset, end);
+        if (!box || box->type == "moof")
             return false;
-        const auto byte = [&](int i) { return quint64(quint8(header[i])); };
-        quint64 size = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
-        if (header.mid(4, 4) == "moov")
-            return true;
-        if (size == 1 && header.size() == 16) {
-            size = 0;
-            for (int i = 8; i < 16; ++i)
-                size = size << 8 | byte(i);
+        if (box->type == "moov") {
+            oneIndex = true;
+            for (qint64 inner = box->contentStart; inner < box->end;) {
+                const std::optional<Box> child = boxAt(file, inner, box->end);
+                if (!child || child->type == "mvex")
+                    return false;
+                inner = child->end;
+            }
         }
-        if (size < 8 || size > quint64(end - offset))
-            return false;
-        offset += qint64(size);
+        offset = box->end;
     }
-    return false;
+    return oneIndex;
+}
+
+// Not a member: the service may be gone before the recorder has finished the file.
+QCoro::Task<> recoverSavedFile(std::shared_ptr<AudioRecorder> recorder, QString path) {
+    try {
+        co_await recorder->recoverUnfinished(path);
+        AppLog::info(kSource, QStringLiteral("Finished unfinished recording file: ") + path);
+    } catch (const std::exception& e) {
+        AppLog::error(kSource, QStringLiteral("Failed to finish recording file ") + path,
+                      describe(e));
+    }
 }
 
 } // namespace
@@ -204,8 +245,12 @@ void RecordingService::removeUnfinishedFiles(const QStringList& savedPaths) {
     const QStringList names = QDir(dir).entryList(QDir::Files);
     for (const QString& name : names) {
         const QString path = QDir(dir).absoluteFilePath(name);
-        if (!isRecordingFileName(name) || saved.contains(path) || hasMp4Index(path))
+        if (!isRecordingFileName(name) || isFinishedMp4(path))
             continue;
+        if (saved.contains(path)) {
+            recoverSavedFile(_recorder, path);
+            continue;
+        }
         if (QFile::remove(path))
             AppLog::info(kSource, QStringLiteral("Removed unfinished recording file: ") + path);
         else

@@ -40,8 +40,10 @@ public:
     QCoro::Task<> deleteFile(QString path);
     QCoro::Task<> dispose();
     // Removes the recording files that a recorder never finished (the process ended while it
-    // was recording) and that no saved recording refers to. Finished files stay even when no
-    // saved recording refers to them: they may belong to a library that could not be read.
+    // was recording) and that no saved recording refers to; one that a saved recording refers
+    // to is finished in the background instead, so that it plays whole. Finished files stay
+    // even when no saved recording refers to them: they may belong to a library that could not
+    // be read.
     void removeUnfinishedFiles(const QStringList& savedPaths);
 
     // True when the path names a recording file directly inside the recordings directory,

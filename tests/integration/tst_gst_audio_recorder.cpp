@@ -2,6 +2,7 @@
 #include "fake_app_directories.h"
 #include "media_probe.h"
 
+#include "platform/gst_audio_player.h"
 #include "platform/gst_audio_recorder.h"
 #include "platform/platform_error.h"
 #include "services/recording_service.h"
@@ -83,6 +84,13 @@ private slots:
         QCOMPARE(stream["channels"].toInt(), 1);
         const double seconds = info["format"].toObject()["duration"].toString().toDouble();
         QVERIFY2(seconds > 2.7 && seconds < 3.5, qPrintable(QString::number(seconds)));
+        // Its fragments joined under one index: of a file left in fragments, the player would
+        // take the first fragment's length for the whole.
+        GstAudioPlayer player(QString(), QStringLiteral("fakesink"));
+        const std::optional<std::chrono::microseconds> length = awaitTask(player.setFilePath(path));
+        QVERIFY(length.has_value());
+        QVERIFY2(std::abs(double(length->count()) / 1e6 - seconds) < 0.05,
+                 qPrintable(QString::number(double(length->count()) / 1e6)));
         // The length the recorder counted is the file's, pause included.
         const double recorded = double(recorder->recorded().count()) / 1e6;
         QVERIFY2(std::abs(recorded - seconds) < 0.1,

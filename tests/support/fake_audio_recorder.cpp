@@ -65,3 +65,8 @@ QCoro::Task<> FakeAudioRecorder::release() {
     m_path.reset();
     co_return;
 }
+
+QCoro::Task<> FakeAudioRecorder::recoverUnfinished(QString path) {
+    m_calls << QStringLiteral("recover ") + path;
+    co_return;
+}

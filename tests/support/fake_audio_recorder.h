@@ -19,6 +19,7 @@ public:
     QCoro::Task<> resume() override;
     QCoro::Task<std::optional<QString>> stop() override;
     QCoro::Task<> release() override;
+    QCoro::Task<> recoverUnfinished(QString path) override;
     std::chrono::microseconds recorded() const override { return m_recorded; }
 
     void setAccess(MicrophoneAccess access) { m_access = access; }
@@ -33,7 +34,7 @@ public:
     // Audio the file gains, as capture would add it; a new start begins from zero.
     void capture(std::chrono::microseconds audio) { m_recorded += audio; }
 
-    // "start <path>", "pause", "resume", "stop", "release" in call order.
+    // "start <path>", "pause", "resume", "stop", "release", "recover <path>" in call order.
     const QStringList& calls() const { return m_calls; }
     bool recording() const { return m_path.has_value(); }
     int permissionChecks() const { return m_permissionChecks; }

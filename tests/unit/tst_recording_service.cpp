@@ -24,6 +24,30 @@ void touch(const QString& path) {
     file.write("x");
 }
 
+// An MP4 box: its size, its type, its content; a wide one gives its size in 64 bits.
+QByteArray box(const char* type, const QByteArray& content = {}, bool wide = false) {
+    QByteArray header;
+    const auto append = [&header](quint64 value, int bytes) {
+        for (int i = bytes - 1; i >= 0; --i)
+            header.append(char(value >> (8 * i) & 0xff));
+    };
+    const qsizetype size = (wide ? 16 : 8) + content.size();
+    append(wide ? 1 : quint64(size), 4);
+    header.append(type, 4);
+    if (wide)
+        append(quint64(size), 8);
+    return header + content;
+}
+
+const QByteArray kHead = box("ftyp", "M4A mp42isom") + box("free");
+const QByteArray kAudio = box("mdat", QByteArray(300, 'a'));
+const QByteArray kTrack = box("trak", box("tkhd", QByteArray(84, 0)));
+const QByteArray kIndex = box("moov", box("mvhd", QByteArray(100, 0)) + kTrack);
+// The first fragment's index, which says that more follow.
+const QByteArray kFirstIndex =
+    box("moov", box("mvhd", QByteArray(100, 0)) + kTrack + box("mvex", box("trex")));
+const QByteArray kFragment = box("mdat", QByteArray(300, 'b')) + box("moof", box("mfhd"));
+
 } // namespace
 
 class TstRecordingService : public QObject {
@@ -234,6 +258,58 @@ private slots:
         QCOMPARE(log.entries().size(), 1);
         QCOMPARE(log.entries().first().message,
                  "Refused to delete a file outside the recordings directory: " + path);
+    }
+
+    // At startup: what a recording left unfinished goes, unless a saved recording refers to it,
+    // which has the recorder finish it; finished files and others' files stay.
+    void unfinishedFilesAreRemovedOrRecovered_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<bool>("recovered");
+        const QByteArray finished = kHead + kAudio + kIndex;
+        const QByteArray fragments = kHead + kAudio + kFirstIndex + kFragment + kFragment;
+        const QString ours = "recording_1.m4a";
+        QTest::newRow("finished") << ours << finished << false << true << false;
+        QTest::newRow("finished, saved") << ours << finished << true << true << false;
+        QTest::newRow("finished, 64-bit sizes")
+            << ours << kHead + box("mdat", QByteArray(300, 'a'), true) + kIndex << false << true
+            << false;
+        QTest::newRow("fragments") << ours << fragments << false << false << false;
+        QTest::newRow("fragments, saved") << ours << fragments << true << true << true;
+        QTest::newRow("first fragment only")
+            << ours << kHead + kAudio + kFirstIndex << false << false << false;
+        QTest::newRow("before the first index")
+            << ours << kHead + QByteArray::fromHex("00000000") + "mdat" + QByteArray(300, 'a')
+            << false << false << false;
+        QTest::newRow("cut inside its index")
+            << ours << finished.chopped(10) << false << false << false;
+        QTest::newRow("empty") << ours << QByteArray() << false << false << false;
+        QTest::newRow("not a recording's name")
+            << "notes.m4a" << fragments << false << true << false;
+    }
+
+    void unfinishedFilesAreRemovedOrRecovered() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, saved);
+        QFETCH(bool, kept);
+        QFETCH(bool, recovered);
+        const QString path = dirs->recordingsDirectory() + "/" + name;
+        QVERIFY(QDir().mkpath(dirs->recordingsDirectory()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        LogCapture log;
+        service->removeUnfinishedFiles(saved ? QStringList{path} : QStringList{});
+        QCOMPARE(QFile::exists(path), kept);
+        QCOMPARE(recorder->calls(), recovered ? QStringList{"recover " + path} : QStringList{});
+        QTRY_COMPARE(log.messages(),
+                     recovered ? QStringList{"Finished unfinished recording file: " + path}
+                     : kept    ? QStringList{}
+                               : QStringList{"Removed unfinished recording file: " + path});
     }
 
     void forwardsLevels() {
