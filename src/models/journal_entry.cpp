@@ -3,23 +3,22 @@
 using namespace std::chrono;
 
 milliseconds JournalEntry::practisedTime() const {
-    const milliseconds span{m_fields.startedAt.msecsTo(m_fields.endedAt)};
-    return std::max(span - m_fields.paused, 0ms);
+    return std::max(m_fields.elapsed - m_fields.paused, 0ms);
 }
 
-JournalEntry JournalEntry::ended(JournalEndKind kind, const QDateTime& at) const {
+JournalEntry JournalEntry::ended(JournalEndKind kind) const {
     Fields next = m_fields;
     next.endKind = kind;
-    next.endedAt = at;
     return JournalEntry(std::move(next));
 }
 
 JournalEntry JournalEntry::progressed(int repetitionsCompleted, milliseconds paused,
-                                      const QDateTime& at) const {
+                                      const QDateTime& at, milliseconds elapsed) const {
     Fields next = m_fields;
     next.repetitionsCompleted = repetitionsCompleted;
     next.paused = paused;
     next.endedAt = at;
+    next.elapsed = elapsed;
     return JournalEntry(std::move(next));
 }
 

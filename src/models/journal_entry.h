@@ -28,6 +28,9 @@ public:
         bool thanksgiving = false;
         std::chrono::milliseconds paused{0};
         JournalEndKind endKind = JournalEndKind::Open;
+        // From the start to the end (while open: to the last moment known), pauses included, by a
+        // monotonic clock: a wall clock set back or forward meanwhile does not change it.
+        std::chrono::milliseconds elapsed{0};
 
         bool operator==(const Fields&) const = default;
     };
@@ -38,12 +41,14 @@ public:
 
     const Fields& fields() const { return m_fields; }
     bool isOpen() const { return m_fields.endKind == JournalEndKind::Open; }
-    // Time between start and end less the pauses, never negative.
+    // The elapsed time less the pauses, never negative.
     std::chrono::milliseconds practisedTime() const;
 
-    JournalEntry ended(JournalEndKind kind, const QDateTime& at) const;
+    // Ends where it was last known to run.
+    JournalEntry ended(JournalEndKind kind) const;
+    // At the given wall-clock time, the given time after the start.
     JournalEntry progressed(int repetitionsCompleted, std::chrono::milliseconds paused,
-                            const QDateTime& at) const;
+                            const QDateTime& at, std::chrono::milliseconds elapsed) const;
 
     bool operator==(const JournalEntry&) const = default;
 

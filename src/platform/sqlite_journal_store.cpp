@@ -38,6 +38,9 @@ const std::array<std::vector<const char*>, SqliteJournalStore::schemaVersion> mi
      "end_kind TEXT NOT NULL)"},
     // The journal is listed newest first.
     {"CREATE INDEX sessions_by_start ON sessions (started_at)"},
+    // The running time by a monotonic clock; before it, only the wall clock's span was kept.
+    {"ALTER TABLE sessions ADD COLUMN elapsed_ms INTEGER NOT NULL DEFAULT 0",
+     "UPDATE sessions SET elapsed_ms = max(ended_at - started_at, 0)"},
 }};
 
 const std::array<std::pair<JournalEndKind, const char*>, 5> endKindNames{{
@@ -224,7 +227,7 @@ QCoro::Task<QList<JournalEntry>> SqliteJournalStore::entries() {
     const Statement query =
         prepare(db, "SELECT id, started_at, ended_at, title, is_male, cycle_seconds, "
                     "repetitions_asked, repetitions_completed, silent, bell, "
-                    "thanksgiving, paused_ms, end_kind FROM sessions "
+                    "thanksgiving, paused_ms, end_kind, elapsed_ms FROM sessions "
                     "ORDER BY started_at DESC, rowid DESC");
     sqlite3_stmt* row = query.get();
     const auto integer = [row](int column) { return sqlite3_column_int64(row, column); };
@@ -244,6 +247,7 @@ QCoro::Task<QList<JournalEntry>> SqliteJournalStore::entries() {
             .thanksgiving = integer(10) != 0,
             .paused = milliseconds(integer(11)),
             .endKind = endKindFromName(textAt(row, 12)),
+            .elapsed = milliseconds(integer(13)),
         }));
     }
     co_return result;
@@ -254,10 +258,10 @@ QCoro::Task<> SqliteJournalStore::save(JournalEntry entry) {
     const JournalEntry::Fields& f = entry.fields();
     inTransaction(db, [&] {
         const Statement insert = prepare(
-            db,
-            "INSERT OR REPLACE INTO sessions (id, started_at, ended_at, title, is_male, "
-            "cycle_seconds, repetitions_asked, repetitions_completed, silent, bell, "
-            "thanksgiving, paused_ms, end_kind) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+            db, "INSERT OR REPLACE INTO sessions (id, started_at, ended_at, title, is_male, "
+                "cycle_seconds, repetitions_asked, repetitions_completed, silent, bell, "
+                "thanksgiving, paused_ms, end_kind, elapsed_ms) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         sqlite3_stmt* row = insert.get();
         const auto text = [row](int column, const QString& value) {
             const QByteArray utf8 = value.toUtf8();
@@ -276,6 +280,7 @@ QCoro::Task<> SqliteJournalStore::save(JournalEntry entry) {
         sqlite3_bind_int(row, 11, f.thanksgiving);
         sqlite3_bind_int64(row, 12, f.paused.count());
         text(13, endKindName(f.endKind));
+        sqlite3_bind_int64(row, 14, f.elapsed.count());
         if (sqlite3_step(row) != SQLITE_DONE)
             throw PlatformError(QStringLiteral("Cannot save a journal entry: ") + messageOf(db));
     });

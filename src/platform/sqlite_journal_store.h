@@ -17,7 +17,7 @@ struct sqlite3;
 class SqliteJournalStore : public JournalStore {
 public:
     // The schema this build writes.
-    static constexpr int schemaVersion = 2;
+    static constexpr int schemaVersion = 3;
 
     // Opens the file at the given path, creating it when missing. A file that cannot be opened,
     // is not a database, is damaged or comes from a newer version is moved aside with one log

@@ -29,13 +29,21 @@ QDateTime systemNow() {
     return QDateTime::currentDateTimeUtc();
 }
 
+JournalNotifier::Clocks withSystemClocks(JournalNotifier::Clocks clocks) {
+    if (!clocks.wall)
+        clocks.wall = systemNow;
+    if (!clocks.monotonic)
+        clocks.monotonic = [] { return std::chrono::steady_clock::now(); };
+    return clocks;
+}
+
 } // namespace
 
 JournalNotifier::JournalNotifier(BlessingAudioHandler& handler, std::shared_ptr<JournalStore> store,
-                                 Clock clock, QTimeZone zone, QObject* parent)
+                                 Clocks clocks, QTimeZone zone, QObject* parent)
     : QObject(parent)
     , m_store(std::move(store))
-    , m_clock(clock ? std::move(clock) : Clock(systemNow))
+    , m_clocks(withSystemClocks(std::move(clocks)))
     , m_zone(std::move(zone))
     , m_sessions(m_zone) {
     connect(&handler, &BlessingAudioHandler::sessionStarted, this,
@@ -72,7 +80,7 @@ QCoro::Task<> JournalNotifier::_load() {
     QList<JournalEntry> abandoned;
     for (JournalEntry& entry : loaded) {
         if (entry.isOpen()) {
-            entry = entry.ended(JournalEndKind::Interrupted, entry.fields().endedAt);
+            entry = entry.ended(JournalEndKind::Interrupted);
             abandoned.append(entry);
         }
     }
@@ -88,7 +96,7 @@ void JournalNotifier::_onSessionStarted(const SessionConfig& config,
                                         const std::optional<CustomRecording>& recording) {
     if (m_running)
         _finish(JournalEndKind::Stopped, m_running->entry.fields().repetitionsCompleted);
-    const QDateTime now = m_clock();
+    const QDateTime now = m_clocks.wall();
     const JournalEntry entry({
         .id = QUuid::createUuid().toString(QUuid::WithoutBraces),
         .startedAt = now,
@@ -101,7 +109,7 @@ void JournalNotifier::_onSessionStarted(const SessionConfig& config,
         .bell = config.bellEnabled(),
         .thanksgiving = config.thanksgivingFormulaEnabled(),
     });
-    m_running = RunningSession{entry, std::nullopt};
+    m_running = RunningSession{entry, m_clocks.monotonic(), std::nullopt};
     _record(entry);
 }
 
@@ -122,28 +130,33 @@ void JournalNotifier::_onPlaybackState(const PlaybackState& state) {
         _finish(JournalEndKind::Stopped, completed);
         return;
     }
-    const QDateTime now = m_clock();
+    const Instant now = m_clocks.monotonic();
     milliseconds paused = current.paused;
     if (!state.isPlaying() && !m_running->pausedSince) {
         m_running->pausedSince = now;
     } else if (state.isPlaying() && m_running->pausedSince) {
-        paused += milliseconds(m_running->pausedSince->msecsTo(now));
+        paused += duration_cast<milliseconds>(now - *m_running->pausedSince);
         m_running->pausedSince.reset();
     }
     if (completed == current.repetitionsCompleted && paused == current.paused)
         return;
-    m_running->entry = m_running->entry.progressed(completed, paused, now);
+    m_running->entry = _progressed(completed, paused);
     _record(m_running->entry);
 }
 
 void JournalNotifier::_finish(JournalEndKind kind, int completed) {
-    const QDateTime now = m_clock();
     milliseconds paused = m_running->entry.fields().paused;
     if (m_running->pausedSince)
-        paused += milliseconds(m_running->pausedSince->msecsTo(now));
-    const JournalEntry entry = m_running->entry.progressed(completed, paused, now).ended(kind, now);
+        paused += duration_cast<milliseconds>(m_clocks.monotonic() - *m_running->pausedSince);
+    const JournalEntry entry = _progressed(completed, paused).ended(kind);
     m_running.reset();
     _record(entry);
+}
+
+JournalEntry JournalNotifier::_progressed(int completed, milliseconds paused) const {
+    const milliseconds elapsed =
+        duration_cast<milliseconds>(m_clocks.monotonic() - m_running->startedAt);
+    return m_running->entry.progressed(completed, paused, m_clocks.wall(), elapsed);
 }
 
 void JournalNotifier::closeOpenEntry() {
@@ -211,7 +224,7 @@ void JournalNotifier::_setEntries(QList<JournalEntry> entries) {
 }
 
 void JournalNotifier::refresh() {
-    m_statistics = JournalStatistics::compute(m_entries, m_clock(), m_zone);
+    m_statistics = JournalStatistics::compute(m_entries, m_clocks.wall(), m_zone);
     m_days.setDays(m_statistics.days);
     emit stateChanged();
 }

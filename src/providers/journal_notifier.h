@@ -15,6 +15,7 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -43,10 +44,16 @@ class JournalNotifier : public QObject {
     Q_PROPERTY(QString message READ message NOTIFY messageChanged)
     Q_PROPERTY(bool messageIsError READ messageIsError NOTIFY messageChanged)
 public:
-    using Clock = std::function<QDateTime()>;
+    // The wall clock says when a session ran, the monotonic one how long: a wall clock set back
+    // or forward during a session changes neither its length nor its pauses. Either one left
+    // empty is the system's.
+    struct Clocks {
+        std::function<QDateTime()> wall;
+        std::function<std::chrono::steady_clock::time_point()> monotonic;
+    };
 
     JournalNotifier(BlessingAudioHandler& handler, std::shared_ptr<JournalStore> store,
-                    Clock clock = {}, QTimeZone zone = QTimeZone::systemTimeZone(),
+                    Clocks clocks = {}, QTimeZone zone = QTimeZone::systemTimeZone(),
                     QObject* parent = nullptr);
 
     static JournalNotifier* create(QQmlEngine*, QJSEngine*);
@@ -90,9 +97,11 @@ signals:
     void messageChanged();
 
 private:
+    using Instant = std::chrono::steady_clock::time_point;
     struct RunningSession {
         JournalEntry entry;
-        std::optional<QDateTime> pausedSince;
+        Instant startedAt;
+        std::optional<Instant> pausedSince;
     };
 
     QCoro::Task<> _load();
@@ -100,6 +109,8 @@ private:
                            const std::optional<CustomRecording>& recording);
     void _onPlaybackState(const PlaybackState& state);
     void _finish(JournalEndKind kind, int repetitionsCompleted);
+    // The running session's entry as it stands now.
+    JournalEntry _progressed(int repetitionsCompleted, std::chrono::milliseconds paused) const;
     // Replaces the entry with its id (or adds it), publishes and saves it.
     void _record(const JournalEntry& entry);
     void _persist(JournalEntry entry);
@@ -107,7 +118,7 @@ private:
     void _setMessage(const QString& message, bool isError);
 
     std::shared_ptr<JournalStore> m_store;
-    Clock m_clock;
+    Clocks m_clocks;
     QTimeZone m_zone;
     QList<JournalEntry> m_entries;
     JournalStatistics m_statistics;

@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <iostream>
+#include <string>
 
 #include <signal.h>
 #include <sqlite3.h>
@@ -85,6 +86,11 @@ QStringList asideFiles(const QDir& dir) {
     return dir.entryList({QStringLiteral("journal.sqlite.corrupt-*")}, QDir::Files);
 }
 
+// A one-cycle session of music only: it ends with the first sound.
+SessionConfig oneCycle() {
+    return SessionConfig(45s, 1, std::nullopt, false, false, false, true, false);
+}
+
 // Child side of the kill test: a real journal on the given file hears a real sequencer run a
 // session through its first cycle, then the process waits to be killed.
 int runSessionUntilKilled(const QString& path) {
@@ -98,6 +104,24 @@ int runSessionUntilKilled(const QString& path) {
     player->complete(); // the music: one repetition done
     std::cout << "running" << std::endl;
     return QCoreApplication::exec();
+}
+
+// Child side of the clock test: a real journal with the system's clocks hears a one-cycle
+// session that starts, waits for a line on the standard input and ends.
+int runSessionAcrossAClockChange(const QString& path) {
+    auto player = std::make_shared<FakeAudioPlayer>();
+    BlessingAudioHandler handler(player);
+    auto store = std::make_shared<SqliteJournalStore>(path);
+    JournalNotifier journal(handler, store);
+    handler.startSession(oneCycle(), std::nullopt);
+    awaitTask(store->entries());
+    std::cout << "started" << std::endl;
+    std::string line;
+    std::getline(std::cin, line);
+    player->complete();
+    awaitTask(store->entries());
+    std::cout << "finished" << std::endl;
+    return 0;
 }
 
 } // namespace
@@ -154,12 +178,14 @@ private slots:
             QCOMPARE(old.repetitionsCompleted, 5);
             QCOMPARE(old.endKind, JournalEndKind::Completed);
         }
-        QCOMPARE(rawSql(m_path, {QStringLiteral("PRAGMA user_version")}).toInt(), 2);
+        QCOMPARE(rawSql(m_path, {QStringLiteral("PRAGMA user_version")}).toInt(),
+                 SqliteJournalStore::schemaVersion);
         QCOMPARE(rawSql(m_path, {QStringLiteral("SELECT count(*) FROM sqlite_master WHERE "
                                                 "name = 'sessions_by_start'")})
                      .toInt(),
                  1);
-        QCOMPARE(log.messages(), QStringList{"Journal schema brought to version 2"});
+        QCOMPARE(log.messages(), (QStringList{"Journal schema brought to version 2",
+                                              "Journal schema brought to version 3"}));
         QCOMPARE(asideFiles(m_dir->path()), QStringList());
     }
 
@@ -218,7 +244,8 @@ private slots:
         QCOMPARE(aside.size(), 1);
         QCOMPARE(readAll(m_dir->filePath(aside.first())), before);
         const QList<LogEntry> lines = log.from(source);
-        QCOMPARE(lines.size(), 1 + 2); // set aside, then the new file's two migrations
+        // Set aside, then the new file's migrations.
+        QCOMPARE(lines.size(), 1 + SqliteJournalStore::schemaVersion);
         QCOMPARE(lines.first().message,
                  QStringLiteral("Unusable journal kept as %1, starting a new one")
                      .arg(m_dir->filePath(aside.first())));
@@ -264,6 +291,56 @@ private slots:
         QCOMPARE(awaitTask(store->entries()).first().fields(), closed);
     }
 
+    // The wall clock set back a day in the middle of a session, as libfaketime does it to the
+    // process: the start and the end are stored as the clock gave them, and the session counts
+    // the time it really ran.
+    void aClockSetBackDuringASessionKeepsItsLength() {
+        const QString faketime =
+            QStringLiteral("/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1");
+        QVERIFY2(QFile::exists(faketime), "libfaketime is missing: run scripts/install-deps");
+        const QString offsetFile = m_dir->filePath(QStringLiteral("clock-offset"));
+        QVERIFY(writeAll(offsetFile, "+0\n"));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LD_PRELOAD"), faketime);
+        environment.insert(QStringLiteral("FAKETIME_TIMESTAMP_FILE"), offsetFile);
+        environment.insert(QStringLiteral("FAKETIME_NO_CACHE"), QStringLiteral("1"));
+        // The kernel's monotonic clock does not jump with the wall clock.
+        environment.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
+        // In the sanitizer build the preloaded library comes before the sanitizer's runtime.
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                               QStringLiteral(":verify_asan_link_order=0"));
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--session-across-a-clock-change", m_path});
+        QVERIFY(child.waitForStarted());
+        QVERIFY(child.waitForReadyRead(15'000));
+        QCOMPARE(child.readLine().trimmed(), QByteArray("started"));
+        QElapsedTimer ran;
+        ran.start();
+        QTest::qWait(1000);
+        QVERIFY(writeAll(offsetFile, "-1d\n"));
+        QTest::qWait(1000);
+        child.write("end\n");
+        QVERIFY(child.waitForReadyRead(15'000));
+        QCOMPARE(child.readLine().trimmed(), QByteArray("finished"));
+        const milliseconds measured{ran.elapsed()};
+        QVERIFY(child.waitForFinished());
+        QCOMPARE(child.exitCode(), 0);
+
+        const QList<JournalEntry> stored = awaitTask(SqliteJournalStore(m_path).entries());
+        QCOMPARE(stored.size(), 1);
+        const JournalEntry::Fields& session = stored.first().fields();
+        QCOMPARE(session.endKind, JournalEndKind::Completed);
+        qInfo("practised %lld ms, the test saw %lld ms; end minus start on the wall clock: %lld s",
+              qlonglong(stored.first().practisedTime().count()), qlonglong(measured.count()),
+              qlonglong(session.startedAt.secsTo(session.endedAt)));
+        QVERIFY(abs(stored.first().practisedTime() - measured) < 100ms);
+        QVERIFY(abs(milliseconds(session.startedAt.addDays(-1).msecsTo(session.endedAt)) -
+                    measured) < 100ms);
+    }
+
     // Each write is one transaction on the calling thread: it must stay well inside a frame.
     void aWriteTakesFarLessThanAFrame() {
         SqliteJournalStore store(m_path);
@@ -289,6 +366,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc == 3 && qstrcmp(argv[1], "--session-until-killed") == 0)
         return runSessionUntilKilled(QString::fromLocal8Bit(argv[2]));
+    if (argc == 3 && qstrcmp(argv[1], "--session-across-a-clock-change") == 0)
+        return runSessionAcrossAClockChange(QString::fromLocal8Bit(argv[2]));
     TestSqliteJournalStore test;
     return QTest::qExec(&test, argc, argv);
 }

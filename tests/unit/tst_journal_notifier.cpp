@@ -35,21 +35,27 @@ JournalEntry stored(const QString& id, JournalEndKind kind, const QDateTime& end
 
 } // namespace
 
-// A real sequencer on a fake player feeds the journal; the store and the clock are the test's.
+// A real sequencer on a fake player feeds the journal; the store and the clocks are the test's.
 struct Fixture {
     std::shared_ptr<FakeAudioPlayer> player = std::make_shared<FakeAudioPlayer>();
     BlessingAudioHandler handler{player};
     std::shared_ptr<FakeJournalStore> store;
     QDateTime now = start;
+    steady_clock::time_point steadyNow;
     JournalNotifier journal;
     LogCapture log;
 
     explicit Fixture(QList<JournalEntry> entries = {})
         : store(std::make_shared<FakeJournalStore>(std::move(entries)))
-        , journal(
-              handler, store, [this] { return now; }, zone) {}
+        , journal(handler, store,
+                  {.wall = [this] { return now; }, .monotonic = [this] { return steadyNow; }},
+                  zone) {}
 
-    void later(seconds span) { now = now.addSecs(span.count()); }
+    // Both clocks move on.
+    void later(seconds span) {
+        now = now.addSecs(span.count());
+        steadyNow += span;
+    }
     // The sound playing now ends after the given time.
     void finishSound(seconds after) {
         later(after);
@@ -153,6 +159,30 @@ private slots:
         f.handler.stopPlayback();
         f.journal.closeOpenEntry();
         QCOMPARE(f.store->saves(), how == QLatin1String("restart") ? saves + 1 : saves);
+    }
+
+    // The wall clock set back a day in mid-session (and forward again in a pause): the start and
+    // the end are what the wall clock said, the length and the pauses what the monotonic clock
+    // measured.
+    void aWallClockJumpChangesNeitherTheLengthNorThePauses() {
+        Fixture f;
+        f.handler.startSession(config(1), std::nullopt);
+        f.later(30s);
+        f.now = f.now.addDays(-1);
+        f.later(10s);
+        f.handler.pausePlayback();
+        f.later(20s);
+        f.now = f.now.addSecs(3600);
+        f.handler.resumePlayback();
+        f.later(5s);
+        f.handler.stopPlayback();
+        const JournalEntry entry = f.store->stored().first();
+        QCOMPARE(entry.fields().startedAt, start);
+        QCOMPARE(entry.fields().endedAt, start.addDays(-1).addSecs(65 + 3600));
+        QCOMPARE(entry.fields().elapsed, 65s);
+        QCOMPARE(entry.fields().paused, 20s);
+        QCOMPARE(entry.practisedTime(), 45s);
+        QCOMPARE(f.journal.totalText(), QStringLiteral("45 s"));
     }
 
     void pausesAreLeftOutOfThePractisedTime() {

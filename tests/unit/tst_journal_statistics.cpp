@@ -25,7 +25,8 @@ JournalEntry entry(const QString& text) {
     return JournalEntry({.id = text,
                          .startedAt = start.toUTC(),
                          .endedAt = start.toUTC().addSecs(minutes * 60),
-                         .endKind = kind});
+                         .endKind = kind,
+                         .elapsed = minutes * 1min});
 }
 
 QList<JournalEntry> entries(const QStringList& texts) {
@@ -135,14 +136,17 @@ private slots:
         QCOMPARE(stats.total, 68min);
     }
 
-    // Pauses are not practice; an end before the start (a clock set back) counts as nothing.
+    // Pauses are not practice; the wall clock's times do not count, so an end before the start
+    // (a clock set back a day) changes nothing, and more pause than time counts as nothing.
     void practisedTimeLeavesOutPauses() {
         const QDateTime start = local("2026-12-15 10:00");
-        QCOMPARE(JournalEntry({.startedAt = start, .endedAt = start.addSecs(600), .paused = 120s})
+        QCOMPARE(JournalEntry({.startedAt = start,
+                               .endedAt = start.addDays(-1).addSecs(600),
+                               .paused = 120s,
+                               .elapsed = 600s})
                      .practisedTime(),
                  8min);
-        QCOMPARE(JournalEntry({.startedAt = start, .endedAt = start.addSecs(-60)}).practisedTime(),
-                 0ms);
+        QCOMPARE(JournalEntry({.paused = 61s, .elapsed = 60s}).practisedTime(), 0ms);
     }
 };
 

@@ -24,7 +24,8 @@ JournalEntry entryTitled(const QString& title, JournalEndKind kind = JournalEndK
                          .bell = true,
                          .thanksgiving = false,
                          .paused = 30s,
-                         .endKind = kind});
+                         .endKind = kind,
+                         .elapsed = 600s});
 }
 
 // The CSV's rows split by the line ends between them, the header first.
@@ -93,6 +94,7 @@ private slots:
         later.startedAt = later.startedAt.addDays(-150);
         later.endedAt = later.startedAt.addSecs(60);
         later.paused = 0s;
+        later.elapsed = 60s;
         const QStringList lines = csvLines(journalCsv({first, JournalEntry(later)}, zone));
         QCOMPARE(lines.size(), 3);
         QCOMPARE(lines[0], QStringLiteral("Început,Sfârșit,Formulă,Variantă,Durata ciclului (s),"
