@@ -28,10 +28,9 @@ ColumnLayout {
         topPadding: 12
         bottomPadding: 12
         implicitHeight: implicitContentHeight + topPadding + bottomPadding
+        // A button whose name says whether it is the chosen one: choosing one of many is no
+        // toggle, so it offers none.
         Accessible.name: row.modelData.accessibleName
-        Accessible.checkable: true
-        Accessible.checked: row.modelData.selected
-        Accessible.onToggleAction: tapped()
         onTapped: row.chosen(row.modelData.id)
         background: Rectangle {
             radius: 12

@@ -25,7 +25,12 @@ Rectangle {
     Accessible.name: accessibleName
     Accessible.focusable: true
     Accessible.focused: current
-    Accessible.onPressAction: ListView.view.currentIndex = index
+    // A screen reader's press makes the row the current one, as the keyboard's focus on it does.
+    Accessible.onPressAction: row.forceActiveFocus()
+    onActiveFocusChanged: {
+        if (activeFocus)
+            ListView.view.currentIndex = index
+    }
 
     ColumnLayout {
         id: rowColumn

@@ -26,6 +26,9 @@ ZenIconButton {
         leftPadding: zen.spacingMd
         rightPadding: zen.spacingLg
         Accessible.name: text
+        // Qt gives a menu item no action of its own; a screen reader's press is a click, which
+        // triggers the entry and closes the menu.
+        Accessible.onPressAction: entry.clicked()
         Keys.onPressed: event => {
             if (NavigationKeys.isBack(event.key, event.modifiers)) {
                 entry.menu.close()

@@ -23,10 +23,9 @@ ZenPressable {
     topPadding: 8
     bottomPadding: 8
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
+    // A button whose name says whether it is the chosen one: choosing one of many is no
+    // toggle, so it offers none.
     Accessible.name: modelData.accessibleName
-    Accessible.checkable: true
-    Accessible.checked: modelData.selected
-    Accessible.onToggleAction: tapped()
     onTapped: chosen(modelData.id)
 
     background: Rectangle {

@@ -87,6 +87,10 @@ Dialog {
                 opacity: 1.0 - Math.abs(Tumbler.displacement) / (Tumbler.tumbler.visibleItemCount / 2)
                 Accessible.role: Accessible.ListItem
                 Accessible.name: text
+                // A screen reader picks a count as turning the wheel to it does.
+                Accessible.selectable: true
+                Accessible.selected: Tumbler.tumbler.currentIndex === index
+                Accessible.onPressAction: Tumbler.tumbler.currentIndex = index
             }
 
             Keys.onUpPressed: currentIndex = Math.max(0, currentIndex - 1)

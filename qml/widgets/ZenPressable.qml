@@ -26,7 +26,17 @@ T.AbstractButton {
     Behavior on scale { enabled: !VelamorApp.reduceMotion; NumberAnimation { duration: 100 } }
 
     Accessible.role: Accessible.Button
-    Accessible.onPressAction: tapped()
+    // A screen reader's press is a tap, and like a tap it does nothing while disabled.
+    Accessible.onPressAction: if (enabled) tapped()
+
+    // A checkable control is a check box to a screen reader, which Qt offers Toggle besides
+    // Press. Without this Qt would answer Toggle by writing `checked` itself: no tap, so the owner
+    // never hears of it, and the binding that shows the owner's state is gone. Qt looks for this
+    // function before doing so; a plain button is never offered Toggle, and so never reaches it.
+    function accessibleToggleAction() {
+        if (enabled)
+            tapped()
+    }
 
     onClicked: tapped()
     Keys.onReturnPressed: tapped()

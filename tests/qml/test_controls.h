@@ -75,11 +75,20 @@ public:
         if (!node)
             return {};
         const QAccessible::State state = node->state();
-        return {{"role", int(node->role())},
-                {"name", node->text(QAccessible::Name)},
-                {"checkable", bool(state.checkable)},
-                {"checked", bool(state.checked)},
-                {"focusable", bool(state.focusable)}};
+        return {{"role", int(node->role())},          {"name", node->text(QAccessible::Name)},
+                {"checkable", bool(state.checkable)}, {"checked", bool(state.checked)},
+                {"focusable", bool(state.focusable)}, {"selected", bool(state.selected)}};
+    }
+    // The actions a screen reader is offered on an item, in order, and doing one of them.
+    Q_INVOKABLE QStringList actionNames(QObject* item) const {
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(item);
+        return node && node->actionInterface() ? node->actionInterface()->actionNames()
+                                               : QStringList();
+    }
+    Q_INVOKABLE void doAction(QObject* item, const QString& action) {
+        if (QAccessibleInterface* node = QAccessible::queryAccessibleInterface(item))
+            if (QAccessibleActionInterface* actions = node->actionInterface())
+                actions->doAction(action);
     }
 
     Q_INVOKABLE QString environment(const QString& name) const {

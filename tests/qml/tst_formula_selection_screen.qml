@@ -116,8 +116,6 @@ TestCase {
             { tag: "no formula, accessible press", target: "option_none", accessible: true, chosen: "" },
             { tag: "recording, tap", target: "recording", accessible: false, chosen: "recording" },
             { tag: "recording, accessible press", target: "recording", accessible: true, chosen: "recording" },
-            { tag: "formula, accessible toggle", target: "option_formula2", toggle: true, chosen: "formula2" },
-            { tag: "recording, accessible toggle", target: "recording", toggle: true, chosen: "recording" },
             { tag: "back arrow, tap", target: "backButton", accessible: false, chosen: "formula3" },
             { tag: "back arrow, accessible press", target: "backButton", accessible: true, chosen: "formula3" },
         ]
@@ -135,9 +133,7 @@ TestCase {
         var name = data.target === "recording" ? "recording_" + recordingId : data.target
         var target = findChild(screen, name)
         verify(target, name)
-        if (data.toggle)
-            target.Accessible.toggleAction()
-        else if (data.accessible)
+        if (data.accessible)
             target.Accessible.pressAction()
         else
             mouseClick(target)

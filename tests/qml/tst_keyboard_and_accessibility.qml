@@ -146,6 +146,155 @@ Item {
             compare(stack.depth, 2)
         }
 
+        // What a screen reader may do with a control, as Qt tells it over AT-SPI: each action once
+        // (Qt lists one twice where the control also handles it itself).
+        function actionsOf(item) {
+            const names = TestControls.actionNames(item)
+            return names.filter((name, i) => names.indexOf(name) === i)
+        }
+
+        // What a screen reader is told about an item (TestControls.accessibleOf).
+        function told(item) {
+            return TestControls.accessibleOf(item)
+        }
+
+        function formulaScreenOf(home) {
+            const stack = findChild(home, "homeStack")
+            findChild(home, "formulaSelector").forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Return)
+            tryCompare(stack, "busy", false)
+            return stack.currentItem
+        }
+
+        // Every action a control offers does what its name says. A button offers Press, which
+        // acts as a tap does, and no Toggle; a toggle offers Toggle and Press, each of which
+        // switches it. Each row names a control, what it offers, and what its action must do:
+        // `done()` is true once it has.
+        function test_eachActionDoesWhatItSays_data() {
+            const config = () => SessionConfigNotifier.state
+            const button = ["Press", "SetFocus"]
+            const toggle = ["Toggle", "Press", "SetFocus"]
+            const menuItem = ["SetFocus", "Press"]
+            return [
+                { tag: "journal", name: "journalButton", actions: button,
+                  done: home => findChild(home, "homeStack").depth === 2 },
+                { tag: "duration", name: "timeDisplay", actions: button,
+                  done: home => home.topSheet !== null },
+                { tag: "repetitions", name: "repetitionsSelector", actions: button,
+                  done: home => home.topSheet !== null },
+                { tag: "formula", name: "formulaSelector", actions: button,
+                  done: home => findChild(home, "homeStack").depth === 2 },
+                { tag: "play", name: "playButton", actions: button,
+                  done: () => HomeViewModel.layout === HomeViewModel.PlaybackLayout,
+                  undo: home => {
+                      TestControls.doAction(findChild(home, "stopButton"), "Press")
+                      tryCompare(HomeViewModel, "layout", HomeViewModel.IdleLayout)
+                  } },
+                { tag: "theme", name: "brushButton", actions: button,
+                  done: home => findChild(home, "themeSelector").open },
+                { tag: "gong", name: "toggleRow", actions: toggle, value: () => config().bellEnabled },
+                { tag: "keep the screen on", name: "screenLockButton", actions: toggle,
+                  value: () => config().keepScreenOn },
+                { tag: "back", screen: "formula", name: "backButton", actions: button,
+                  done: home => findChild(home, "homeStack").depth === 1 },
+                { tag: "a formula", screen: "formula", name: "option_formula1", actions: button,
+                  done: () => config().formulaId === "formula1" },
+                { tag: "no formula", screen: "formula", name: "option_none", actions: button,
+                  done: () => config().formulaId === "" },
+                { tag: "a recording", screen: "formula", name: "recording", actions: button,
+                  done: home => findChild(home, "homeStack").depth === 1 },
+                { tag: "new recording", screen: "formula", name: "newChip", actions: button,
+                  done: () => findChild(root.Window.contentItem, "readyView") !== null,
+                  // The sheet belongs to the window, not to the screen: it outlives the test.
+                  undo: () => {
+                      const sheet = root.Window.contentItem
+                      TestControls.doAction(findChild(sheet, "cancelButton"), "Press")
+                      tryVerify(() => findChild(sheet, "readyView") === null)
+                  } },
+                { tag: "a recording's options", screen: "formula", name: "menuButton",
+                  actions: button, done: home => findChild(home, "menuButton").menu.opened },
+                // Qt gives a menu item no action of its own: Press is the item's, after SetFocus.
+                { tag: "rename", screen: "menu", name: "renameItem", actions: menuItem,
+                  done: home => findChild(home, "renameDialog").opened },
+                { tag: "delete", screen: "menu", name: "deleteItem", actions: menuItem,
+                  done: home => findChild(home, "deleteDialog").opened },
+                { tag: "gender", screen: "formula", name: "genderRow", actions: toggle,
+                  value: () => config().isMale },
+            ]
+        }
+        function test_eachActionDoesWhatItSays(data) {
+            TestControls.setAccessibilityActive(true)
+            if (TestControls.recordingNames().length === 0)
+                TestControls.addRecordings(1, 9600)
+            if (SessionConfigNotifier.state.formulaId !== "formula3")
+                SessionConfigNotifier.updateFormula("formula3")
+            const home = createTemporaryObject(homeComponent, root)
+            let scope = home
+            if (data.screen) {
+                scope = formulaScreenOf(home)
+                if (data.screen === "menu") {
+                    const menu = findChild(scope, "menuButton").menu
+                    menu.open()
+                    tryCompare(menu, "opened", true)
+                }
+            }
+            const name = data.name === "recording"
+                ? "recording_" + SessionConfigNotifier.state.formulaId : data.name
+            let control = data.screen === "menu"
+                ? findChild(scope, "menuButton").menu.itemAt(data.name === "renameItem" ? 0 : 1)
+                : findChild(scope, name)
+            if (data.name === "recording") {
+                const model = createTemporaryQmlObject("import Velamor; FormulaSelectionModel {}", root)
+                control = findChild(scope, "recording_" + model.recordings[0].id)
+            }
+            verify(control, name)
+            compare(actionsOf(control), data.actions)
+
+            TestControls.doAction(control, "SetFocus")
+            verify(control.activeFocus, "SetFocus left " + name + " without the focus")
+            if (data.value) {
+                for (const action of ["Toggle", "Press"]) {
+                    const before = data.value()
+                    TestControls.doAction(control, action)
+                    compare(data.value(), !before, action)
+                    compare(told(control).checked, !before, action)
+                }
+                return
+            }
+            TestControls.doAction(control, "Press")
+            tryVerify(() => data.done(home, scope), 5000, "Press on " + name + " did nothing")
+            if (data.undo)
+                data.undo(home, scope)
+        }
+
+        // The custom count's wheel: pressing a count chooses it, and it is told as the chosen one.
+        function test_wheelCountAnswersPress() {
+            TestControls.setAccessibilityActive(true)
+            const dialog = createTemporaryQmlObject(
+                "import Velamor; CustomRepetitionsDialog { currentValue: 3 }", root)
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            const wheel = findChild(dialog, "repetitionsWheel")
+            tryCompare(wheel, "currentIndex", 2)
+            function count(item, text) {
+                if (item.text === text && item.Accessible.role === Accessible.ListItem)
+                    return item
+                for (let i = 0; i < item.children.length; ++i) {
+                    const found = count(item.children[i], text)
+                    if (found)
+                        return found
+                }
+                return null
+            }
+            const four = count(wheel, "4")
+            verify(four, "no count 4 on the wheel")
+            compare(actionsOf(four), ["Press"])
+            TestControls.doAction(four, "Press")
+            compare(wheel.currentIndex, 3)
+            tryVerify(() => told(four).selected)
+            dialog.close()
+        }
+
         // A screen reader sees each switch row as a check box with its state, also once it is
         // running (the controls then publish their own roles); the keep-screen-on button and
         // the gender row as checkable, with their state.
