@@ -1,5 +1,6 @@
 #include "velamor_main.h"
 
+#include "accessible_item.h"
 #include "startup.h"
 #include "state_scope.h"
 #include "velamor_app.h"
@@ -43,6 +44,7 @@ QCoro::Task<> velamorMain(QQmlApplicationEngine& engine) {
     // loader's work before the first frame. Started here, it is done by the time the style asks.
     QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
     engine.addImportPath(QStringLiteral("qrc:/"));
+    AccessibleItem::install();
     const QUrl mainView(QStringLiteral("qrc:/Velamor/Main.qml"));
     // The loader thread compiles the views while the startup sequence runs and the shell is made;
     // the load below waits only for what is left.

@@ -1,3 +1,4 @@
+#include "app/accessible_item.h"
 #include "app/state_scope.h"
 #include "app/velamor_app.h"
 #include "fake_app_directories.h"
@@ -142,6 +143,8 @@ private:
 
 int main(int argc, char** argv) {
     QTEST_SET_MAIN_SOURCE_PATH
+    // What a screen reader is told of the views, as the program tells it.
+    AccessibleItem::install();
     // The file choosers start in folders of the home folder: the tests have one of their own,
     // with a documents folder for the journal's export.
     QTemporaryDir home;

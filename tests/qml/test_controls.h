@@ -77,7 +77,8 @@ public:
         const QAccessible::State state = node->state();
         return {{"role", int(node->role())},          {"name", node->text(QAccessible::Name)},
                 {"checkable", bool(state.checkable)}, {"checked", bool(state.checked)},
-                {"focusable", bool(state.focusable)}, {"selected", bool(state.selected)}};
+                {"focusable", bool(state.focusable)}, {"disabled", bool(state.disabled)},
+                {"selected", bool(state.selected)}};
     }
     // The actions a screen reader is offered on an item, in order, and doing one of them.
     Q_INVOKABLE QStringList actionNames(QObject* item) const {
@@ -89,6 +90,16 @@ public:
         if (QAccessibleInterface* node = QAccessible::queryAccessibleInterface(item))
             if (QAccessibleActionInterface* actions = node->actionInterface())
                 actions->doAction(action);
+    }
+    // Writes a text field's whole text as a screen reader does (AT-SPI's SetTextContents);
+    // false where the field offers no editing.
+    Q_INVOKABLE bool writeAccessibleText(QObject* item, const QString& text) {
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(item);
+        QAccessibleEditableTextInterface* editable = node ? node->editableTextInterface() : nullptr;
+        if (!editable || !node->textInterface())
+            return false;
+        editable->replaceText(0, node->textInterface()->characterCount(), text);
+        return true;
     }
 
     Q_INVOKABLE QString environment(const QString& name) const {

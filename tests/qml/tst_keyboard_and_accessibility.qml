@@ -267,6 +267,54 @@ Item {
                 data.undo(home, scope)
         }
 
+        // A disabled control is told as disabled, takes no focus, and a screen reader's press
+        // does nothing, as a tap does nothing.
+        function test_disabledControlDoesNothing() {
+            TestControls.setAccessibilityActive(true)
+            const button = createTemporaryQmlObject(
+                "import Velamor; ZenTextButton { text: \"Exportă CSV\"; enabled: false }", root)
+            const taps = createTemporaryQmlObject("import QtTest; SignalSpy { signalName: \"tapped\" }",
+                                                  root)
+            taps.target = button
+            verify(told(button).disabled)
+            verify(!told(button).focusable)
+            compare(actionsOf(button), ["Press"])
+            TestControls.doAction(button, "Press")
+            compare(taps.count, 0)
+            button.enabled = true
+            verify(!told(button).disabled)
+            TestControls.doAction(button, "Press")
+            compare(taps.count, 1)
+        }
+
+        // A screen reader writes a recording's new name into the rename dialog's field, within
+        // the field's limit, and the dialog saves it; a read-only field refuses.
+        function test_screenReaderWritesAName() {
+            TestControls.setAccessibilityActive(true)
+            if (TestControls.recordingNames().length === 0)
+                TestControls.addRecordings(1, 9600)
+            const home = createTemporaryObject(homeComponent, root)
+            const screen = formulaScreenOf(home)
+            const model = createTemporaryQmlObject("import Velamor; FormulaSelectionModel {}", root)
+            const recording = model.recordings[0]
+            screen.showRenameDialog(recording.id, recording.name)
+            const dialog = findChild(screen, "renameDialog")
+            tryCompare(dialog, "opened", true)
+            const field = findChild(screen, "renameField")
+            verify(TestControls.writeAccessibleText(field, "Numele scris de cititorul de ecran"))
+            compare(field.text, "Numele scris de cititorul de ecran")
+            verify(TestControls.writeAccessibleText(field, "x".repeat(60)))
+            compare(field.text, "x".repeat(50))
+            verify(TestControls.writeAccessibleText(field, "Nume nou"))
+            TestControls.doAction(findChild(screen, "renameSave"), "Press")
+            tryCompare(dialog, "opened", false)
+            compare(TestControls.recordingNames()[0], "Nume nou")
+
+            field.readOnly = true
+            TestControls.writeAccessibleText(field, "Altceva")
+            compare(field.text, "Nume nou")
+        }
+
         // The custom count's wheel: pressing a count chooses it, and it is told as the chosen one.
         function test_wheelCountAnswersPress() {
             TestControls.setAccessibilityActive(true)
