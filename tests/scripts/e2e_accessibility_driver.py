@@ -22,6 +22,7 @@ import wave
 import pyatspi
 from gi.repository import Atspi, Gio, GLib
 
+import e2e_actions
 import e2e_file_chooser
 import e2e_formula_session
 import e2e_visible_text
@@ -527,12 +528,15 @@ def main():
                 raise Failure("velamor never appeared on the accessibility bus")
             time.sleep(0.2)
         configure()
+        e2e_actions.walk_home(preferences)
         e2e_visible_text.check_home_idle()
         e2e_formula_session.check_total_follows_settings()
         e2e_formula_session.check_text_follows_voice()
         second_instance_exits(second_instance)
         formula_id = record_formula(preferences)
         e2e_file_chooser.import_through_portal(preferences)
+        e2e_actions.walk_formula_screen(preferences)
+        e2e_actions.walk_session_screens(preferences)
         run_session()
         check_preferences(preferences, formula_id)
         change_then_close(preferences, trace, pid)
