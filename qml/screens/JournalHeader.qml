@@ -87,6 +87,21 @@ ColumnLayout {
         }
     }
 
+    // Why the journal cannot be read or saved as it should; only while that lasts.
+    Text {
+        objectName: "availability"
+        Layout.fillWidth: true
+        Layout.leftMargin: header.zen.spacingLg
+        Layout.rightMargin: header.zen.spacingLg
+        visible: text.length > 0
+        wrapMode: Text.WordWrap
+        text: JournalNotifier.availabilityText
+        color: header.zen.error
+        font.pixelSize: header.styles.bodySmall.pixelSize * VelamorApp.textScale
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: text
+    }
+
     Text {
         objectName: "message"
         // Keeps its line while empty: the header must not change height under the list.

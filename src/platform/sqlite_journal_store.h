@@ -1,27 +1,35 @@
 #pragma once
 
+#include "job_thread.h"
 #include "journal_store.h"
 
 #include <QString>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
-#include <optional>
 
 struct sqlite3;
 
 // The journal in an SQLite database file, in WAL mode, its schema versioned by
 // PRAGMA user_version and brought up to date when opened. Each write is one transaction.
 //
-// Runs on the calling thread: a write of one row costs well under a millisecond (no fsync per
-// commit in WAL mode with synchronous=NORMAL), far below a frame.
+// The database is used on a thread of its own, one operation at a time in the order they were
+// made: another program holding the file's lock (a second instance closing its session, the
+// sqlite3 tool) makes the operations wait there, never on the caller's thread, and each one
+// completes as soon as the lock goes. The file is opened by the first operation, and again by
+// the next one while it cannot be.
 class SqliteJournalStore : public JournalStore {
 public:
     // The schema this build writes.
     static constexpr int schemaVersion = 3;
+    // How long the operations still queued when the store is destroyed wait for a lock held
+    // elsewhere before they fail.
+    static constexpr std::chrono::milliseconds closingLockWait{2000};
 
-    // Opens the file at the given path, creating it when missing. A file that cannot be opened,
-    // is not a database, is damaged or comes from a newer version is moved aside with one log
-    // line and a new one is started; when not even that can be opened, every operation throws.
+    // Only a file SQLite finds damaged (not a database, damaged pages) is moved aside, with one
+    // log line, and a new one started. A locked file is waited for; one from a newer version is
+    // opened read-only; one that cannot be opened (a full disk) is left as it is.
     explicit SqliteJournalStore(QString filePath);
     ~SqliteJournalStore() override;
 
@@ -30,22 +38,45 @@ public:
 
     QString filePath() const { return m_filePath; }
 
+    JournalStoreStatus status() const override { return m_status; }
+    void setStatusObserver(StatusObserver observer) override { m_observer = std::move(observer); }
+
     QCoro::Task<QList<JournalEntry>> entries() override;
     QCoro::Task<> save(JournalEntry entry) override;
     QCoro::Task<> clear() override;
 
 private:
-    // Nullopt when the database is ready, else what is wrong with it.
-    std::optional<QString> openDatabase();
+    using Access = JournalStoreStatus::Access;
+
+    // The rest runs on the job thread.
+
+    // Opens the database, setting a damaged file aside first; throws PlatformError.
+    sqlite3* database();
+    void openDatabase();
     void setAside(const QString& problem);
-    // The open database; throws PlatformError when it could not be opened at all.
-    sqlite3* database() const;
+    // Runs the work on the open database; a lock held elsewhere is waited for.
+    template <class Work> void attempt(Work work);
+    void publish(Access access, const QString& why = {});
+    bool closingWaitIsOver() const;
+    void log(void (*write)(const QString&, const QString&), const QString& message);
+    void logError(const QString& message, const QString& error);
 
     struct Close {
         void operator()(sqlite3* db) const;
     };
 
-    QString m_filePath;
+    const QString m_filePath;
+    // Owner's thread: as last reported by the job thread.
+    JournalStoreStatus m_status;
+    StatusObserver m_observer;
+    // Job thread.
     std::unique_ptr<sqlite3, Close> m_db;
-    std::optional<QString> m_unavailable;
+    bool m_readOnly = false;
+    QString m_setAsidePath;
+    JournalStoreStatus m_published;
+    // Set by the destructor: from then on, queued operations wait for a lock until this time.
+    std::atomic<std::chrono::steady_clock::time_point> m_closingDeadline{
+        std::chrono::steady_clock::time_point::max()};
+    // Last, so that it is joined first, while what its jobs use is still there.
+    JobThread m_jobs;
 };

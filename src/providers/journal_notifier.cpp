@@ -15,9 +15,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJSEngine>
-#include <QPointer>
+#include <QSet>
 #include <QStandardPaths>
 #include <QUuid>
+
+#include <algorithm>
 
 using namespace std::chrono;
 
@@ -37,12 +39,19 @@ JournalNotifier::Clocks withSystemClocks(JournalNotifier::Clocks clocks) {
     return clocks;
 }
 
+bool canBeRead(const JournalStoreStatus& status) {
+    using Access = JournalStoreStatus::Access;
+    return status.access == Access::ReadWrite || status.access == Access::ReadOnly;
+}
+
 } // namespace
 
 JournalNotifier::JournalNotifier(BlessingAudioHandler& handler, std::shared_ptr<JournalStore> store,
                                  Clocks clocks, QTimeZone zone, QObject* parent)
     : QObject(parent)
     , m_store(std::move(store))
+    , m_self(std::make_shared<JournalNotifier*>(this))
+    , m_storeStatus(m_store->status())
     , m_clocks(withSystemClocks(std::move(clocks)))
     , m_zone(std::move(zone))
     , m_sessions(m_zone) {
@@ -50,8 +59,16 @@ JournalNotifier::JournalNotifier(BlessingAudioHandler& handler, std::shared_ptr<
             &JournalNotifier::_onSessionStarted);
     connect(&handler, &BlessingAudioHandler::playbackStateChanged, this,
             &JournalNotifier::_onPlaybackState);
+    m_store->setStatusObserver([guard = std::weak_ptr(m_self)](const JournalStoreStatus& status) {
+        if (const auto self = guard.lock())
+            (*self)->_onStoreStatus(status);
+    });
     _setEntries({});
     _load();
+}
+
+JournalNotifier::~JournalNotifier() {
+    m_self.reset();
 }
 
 JournalNotifier* JournalNotifier::create(QQmlEngine*, QJSEngine*) {
@@ -60,36 +77,98 @@ JournalNotifier* JournalNotifier::create(QQmlEngine*, QJSEngine*) {
     return notifier;
 }
 
-// The entries of a process that was killed mid-session are still open: they end at the last
-// moment they were known to run.
-QCoro::Task<> JournalNotifier::_load() {
-    QPointer<JournalNotifier> self(this);
-    std::shared_ptr<JournalStore> store = m_store;
-    QList<JournalEntry> loaded;
-    try {
-        loaded = co_await store->entries();
-    } catch (const std::exception& e) {
-        AppLog::error(kSource, QStringLiteral("Failed to load the journal"),
-                      QString::fromUtf8(e.what()));
-        if (self)
-            self->_setMessage(QStringLiteral("Jurnalul nu a putut fi citit."), true);
-        co_return;
-    }
-    if (!self)
-        co_return;
+void JournalNotifier::_load() {
+    m_loading = true;
+    [](std::weak_ptr<JournalNotifier*> guard,
+       QCoro::Task<QList<JournalEntry>> loading) -> QCoro::Task<> {
+        QList<JournalEntry> loaded;
+        try {
+            loaded = co_await std::move(loading);
+        } catch (const std::exception& e) {
+            AppLog::error(kSource, QStringLiteral("Failed to load the journal"),
+                          QString::fromUtf8(e.what()));
+            if (const auto self = guard.lock())
+                (*self)->_onLoadFailed();
+            co_return;
+        }
+        if (const auto self = guard.lock())
+            (*self)->_onLoaded(std::move(loaded));
+    }(m_self, m_store->entries());
+}
+
+// What this run recorded before the journal was read (it may have waited for a lock, or been
+// read again once it could be opened) is newer than what was read. The entries of a process that
+// was killed mid-session are still open: they end at the last moment they were known to run.
+void JournalNotifier::_onLoaded(QList<JournalEntry> loaded) {
+    const bool readAgain = std::exchange(m_loadFailed, false);
+    m_loading = false;
+    const QList<JournalEntry> thisRun = m_entries;
+    QSet<QString> ids;
+    for (const JournalEntry& entry : thisRun)
+        ids.insert(entry.fields().id);
+    QList<JournalEntry> merged = thisRun;
     QList<JournalEntry> abandoned;
-    for (JournalEntry& entry : loaded) {
-        if (entry.isOpen()) {
-            entry = entry.ended(JournalEndKind::Interrupted);
-            abandoned.append(entry);
+    for (const JournalEntry& entry : std::as_const(loaded)) {
+        if (ids.contains(entry.fields().id))
+            continue;
+        merged.append(entry.isOpen() ? entry.ended(JournalEndKind::Interrupted) : entry);
+        if (entry.isOpen())
+            abandoned.append(merged.last());
+    }
+    std::stable_sort(merged.begin(), merged.end(),
+                     [](const JournalEntry& a, const JournalEntry& b) {
+                         return a.fields().startedAt > b.fields().startedAt;
+                     });
+    _setEntries(std::move(merged));
+    emit availabilityChanged();
+    for (const JournalEntry& entry : std::as_const(abandoned))
+        _persist(entry);
+    // Saved while the journal could not be opened, this run's entries failed: they go in now.
+    if (readAgain) {
+        for (const JournalEntry& entry : thisRun) {
+            if (!loaded.contains(entry))
+                _persist(entry);
         }
     }
-    // A session started while the journal was loading stays in it.
-    if (m_running)
-        loaded.prepend(m_running->entry);
-    _setEntries(std::move(loaded));
-    for (const JournalEntry& entry : abandoned)
-        _persist(entry);
+}
+
+void JournalNotifier::_onLoadFailed() {
+    m_loading = false;
+    m_loadFailed = true;
+    emit availabilityChanged();
+}
+
+void JournalNotifier::_onStoreStatus(const JournalStoreStatus& status) {
+    m_storeStatus = status;
+    emit availabilityChanged();
+    if (m_loadFailed && !m_loading && canBeRead(status))
+        _load();
+}
+
+QString JournalNotifier::availabilityText() const {
+    using Access = JournalStoreStatus::Access;
+    switch (m_storeStatus.access) {
+    case Access::Locked:
+        return QStringLiteral("Jurnalul este folosit de alt program. Sesiunile vor fi salvate "
+                              "după ce acesta îl eliberează.");
+    case Access::DiskFull:
+        return QStringLiteral("Jurnalul nu poate fi deschis: discul este plin. Sesiunile nu pot "
+                              "fi salvate acum.");
+    case Access::Unavailable:
+        return QStringLiteral("Jurnalul nu poate fi deschis acum. Sesiunile nu pot fi salvate.");
+    case Access::ReadOnly:
+        return QStringLiteral("Jurnalul a fost scris de o versiune mai nouă a programului: "
+                              "poate fi citit, dar sesiunile noi nu se salvează în el.");
+    case Access::ReadWrite:
+        break;
+    }
+    if (m_loadFailed)
+        return QStringLiteral("Jurnalul nu a putut fi citit.");
+    if (!m_storeStatus.setAsidePath.isEmpty())
+        return QStringLiteral("Jurnalul era deteriorat: a fost păstrat deoparte ca „%1” și a fost "
+                              "început unul nou.")
+            .arg(QFileInfo(m_storeStatus.setAsidePath).fileName());
+    return {};
 }
 
 void JournalNotifier::_onSessionStarted(const SessionConfig& config,
@@ -204,17 +283,21 @@ void JournalNotifier::_record(const JournalEntry& entry) {
 }
 
 void JournalNotifier::_persist(JournalEntry entry) {
-    [](QPointer<JournalNotifier> self, std::shared_ptr<JournalStore> store,
-       JournalEntry entry) -> QCoro::Task<> {
+    // A newer version's journal is read, never written.
+    if (m_storeStatus.access == JournalStoreStatus::Access::ReadOnly)
+        return;
+    [](std::weak_ptr<JournalNotifier*> guard, QCoro::Task<> saving) -> QCoro::Task<> {
         try {
-            co_await store->save(std::move(entry));
+            co_await std::move(saving);
         } catch (const std::exception& e) {
             AppLog::error(kSource, QStringLiteral("Failed to persist journal entry"),
                           QString::fromUtf8(e.what()));
-            if (self)
-                self->_setMessage(QStringLiteral("Jurnalul nu a putut fi salvat."), true);
+            // Where the journal cannot be used, the availability text already says so.
+            const auto self = guard.lock();
+            if (self && (*self)->m_storeStatus.access == JournalStoreStatus::Access::ReadWrite)
+                (*self)->_setMessage(QStringLiteral("Jurnalul nu a putut fi salvat."), true);
         }
-    }(this, m_store, std::move(entry));
+    }(m_self, m_store->save(std::move(entry)));
 }
 
 void JournalNotifier::_setEntries(QList<JournalEntry> entries) {
@@ -268,21 +351,22 @@ QUrl JournalNotifier::suggestedExportFile() const {
 }
 
 void JournalNotifier::clear() {
-    [](QPointer<JournalNotifier> self, std::shared_ptr<JournalStore> store) -> QCoro::Task<> {
+    [](std::weak_ptr<JournalNotifier*> guard, QCoro::Task<> clearing) -> QCoro::Task<> {
         try {
-            co_await store->clear();
+            co_await std::move(clearing);
+            const auto self = guard.lock();
             if (!self)
                 co_return;
-            self->m_running.reset();
-            self->_setEntries({});
-            self->_setMessage(QStringLiteral("Jurnalul a fost șters."), false);
+            (*self)->m_running.reset();
+            (*self)->_setEntries({});
+            (*self)->_setMessage(QStringLiteral("Jurnalul a fost șters."), false);
         } catch (const std::exception& e) {
             AppLog::error(kSource, QStringLiteral("Failed to clear the journal"),
                           QString::fromUtf8(e.what()));
-            if (self)
-                self->_setMessage(QStringLiteral("Jurnalul nu a putut fi șters."), true);
+            if (const auto self = guard.lock())
+                (*self)->_setMessage(QStringLiteral("Jurnalul nu a putut fi șters."), true);
         }
-    }(this, m_store);
+    }(m_self, m_store->clear());
 }
 
 void JournalNotifier::_setMessage(const QString& message, bool isError) {

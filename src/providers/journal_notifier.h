@@ -5,6 +5,7 @@
 #include "models/journal_statistics.h"
 #include "models/playback_state.h"
 #include "models/session_config.h"
+#include "platform/journal_store.h"
 #include "providers/journal_days_model.h"
 #include "providers/journal_list_model.h"
 
@@ -21,7 +22,6 @@
 #include <optional>
 
 class BlessingAudioHandler;
-class JournalStore;
 class QJSEngine;
 class QQmlEngine;
 class StateScope;
@@ -29,6 +29,8 @@ class StateScope;
 // The session journal: one entry per session the sequencer runs, written when it starts, as it
 // moves on and when it ends; the statistics and lists the journal screen shows; export and
 // clearing. An entry a killed process left open is closed as interrupted when the journal loads.
+// A journal that cannot be used for now (locked by another program, on a full disk, from a newer
+// version) is said so; once it can, what this run recorded meanwhile is kept in it.
 class JournalNotifier : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -43,6 +45,9 @@ class JournalNotifier : public QObject {
     // The outcome of the last export, clearing or failed save; empty when there is none.
     Q_PROPERTY(QString message READ message NOTIFY messageChanged)
     Q_PROPERTY(bool messageIsError READ messageIsError NOTIFY messageChanged)
+    // Why the journal cannot be read or written now, or that a damaged one was set aside; empty
+    // while all is well.
+    Q_PROPERTY(QString availabilityText READ availabilityText NOTIFY availabilityChanged)
 public:
     // The wall clock says when a session ran, the monotonic one how long: a wall clock set back
     // or forward during a session changes neither its length nor its pauses. Either one left
@@ -55,6 +60,7 @@ public:
     JournalNotifier(BlessingAudioHandler& handler, std::shared_ptr<JournalStore> store,
                     Clocks clocks = {}, QTimeZone zone = QTimeZone::systemTimeZone(),
                     QObject* parent = nullptr);
+    ~JournalNotifier() override;
 
     static JournalNotifier* create(QQmlEngine*, QJSEngine*);
 
@@ -71,6 +77,7 @@ public:
     QString totalText() const;
     QString message() const { return m_message; }
     bool messageIsError() const { return m_messageIsError; }
+    QString availabilityText() const;
 
     // Recomputes what depends on the time of day (today, this week, the chart's days).
     Q_INVOKABLE void refresh();
@@ -95,6 +102,7 @@ public:
 signals:
     void stateChanged();
     void messageChanged();
+    void availabilityChanged();
 
 private:
     using Instant = std::chrono::steady_clock::time_point;
@@ -104,7 +112,10 @@ private:
         std::optional<Instant> pausedSince;
     };
 
-    QCoro::Task<> _load();
+    void _load();
+    void _onLoaded(QList<JournalEntry> loaded);
+    void _onLoadFailed();
+    void _onStoreStatus(const JournalStoreStatus& status);
     void _onSessionStarted(const SessionConfig& config,
                            const std::optional<CustomRecording>& recording);
     void _onPlaybackState(const PlaybackState& state);
@@ -118,6 +129,12 @@ private:
     void _setMessage(const QString& message, bool isError);
 
     std::shared_ptr<JournalStore> m_store;
+    // What the store completes as it goes, with this object, must find this object gone: the
+    // store's awaiters hold this weakly, and it is reset before the store goes.
+    std::shared_ptr<JournalNotifier*> m_self;
+    JournalStoreStatus m_storeStatus;
+    bool m_loading = false;
+    bool m_loadFailed = false;
     Clocks m_clocks;
     QTimeZone m_zone;
     QList<JournalEntry> m_entries;

@@ -1,6 +1,8 @@
 #include "await_task.h"
 #include "fake_audio_player.h"
 #include "log_capture.h"
+#include "loop_stall_meter.h"
+#include "small_filesystem.h"
 
 #include "platform/platform_error.h"
 #include "platform/sqlite_journal_store.h"
@@ -14,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 
@@ -86,22 +89,85 @@ QStringList asideFiles(const QDir& dir) {
     return dir.entryList({QStringLiteral("journal.sqlite.corrupt-*")}, QDir::Files);
 }
 
+QList<JournalEntry> byId(QList<JournalEntry> entries) {
+    std::sort(entries.begin(), entries.end(), [](const JournalEntry& a, const JournalEntry& b) {
+        return a.fields().id < b.fields().id;
+    });
+    return entries;
+}
+
+// A journal of three finished sessions, closed.
+void writeThreeEntries(const QString& path) {
+    SqliteJournalStore store(path);
+    for (int i = 0; i < 3; ++i)
+        awaitTask(store.save(entry(QStringLiteral("old%1").arg(i), i)));
+}
+
 // A one-cycle session of music only: it ends with the first sound.
 SessionConfig oneCycle() {
     return SessionConfig(45s, 1, std::nullopt, false, false, false, true, false);
 }
+
+// Another program holding the journal's lock: the sqlite3 tool, which keeps what the statements
+// took until it ends.
+class LockHolder {
+public:
+    LockHolder(const QString& path, const QString& statements) {
+        m_tool.setProcessChannelMode(QProcess::MergedChannels);
+        m_tool.start(QStringLiteral("sqlite3"), {path});
+        m_tool.write((statements + QStringLiteral("\n.print locked\n")).toUtf8());
+    }
+    ~LockHolder() {
+        if (m_tool.state() != QProcess::NotRunning) {
+            m_tool.kill();
+            m_tool.waitForFinished();
+        }
+    }
+
+    // Once the statements have run; what the tool printed otherwise.
+    QByteArray waitUntilHeld() {
+        QByteArray printed;
+        while (m_tool.waitForReadyRead(5000)) {
+            printed += m_tool.readAll();
+            if (printed.endsWith("locked\n"))
+                return "locked";
+        }
+        return printed;
+    }
+    bool release() {
+        m_tool.closeWriteChannel();
+        return m_tool.waitForFinished() && m_tool.exitCode() == 0;
+    }
+    // Lets the lock go that long from now, without waiting for it.
+    void releaseAfter(milliseconds delay) {
+        m_tool.write(
+            QStringLiteral(".shell sleep %1\n").arg(double(delay.count()) / 1000).toUtf8());
+        // Written now: the caller's thread may not return to its event loop for a while.
+        m_tool.waitForBytesWritten();
+        m_tool.closeWriteChannel();
+    }
+
+private:
+    QProcess m_tool;
+};
+
+const QString lockedText = QStringLiteral(
+    "Jurnalul este folosit de alt program. Sesiunile vor fi salvate după ce acesta îl eliberează.");
 
 // Child side of the kill test: a real journal on the given file hears a real sequencer run a
 // session through its first cycle, then the process waits to be killed.
 int runSessionUntilKilled(const QString& path) {
     auto player = std::make_shared<FakeAudioPlayer>();
     BlessingAudioHandler handler(player);
-    JournalNotifier journal(handler, std::make_shared<SqliteJournalStore>(path));
+    auto store = std::make_shared<SqliteJournalStore>(path);
+    JournalNotifier journal(handler, store);
     handler.startSession(
         SessionConfig(45s, 3, QStringLiteral("formula2"), false, false, false, true, false),
         std::nullopt);
     player->complete(); // the formula
     player->complete(); // the music: one repetition done
+    // Queued after the session's writes: they are in the file once it is done.
+    awaitTask(store->entries());
     std::cout << "running" << std::endl;
     return QCoreApplication::exec();
 }
@@ -203,15 +269,14 @@ private slots:
         QVERIFY(awaitTask(store.entries()).isEmpty());
     }
 
-    // A file that cannot serve as the journal is renamed, untouched, with one log line, and a
-    // new journal starts in its place.
-    void anUnusableFileIsMovedAside_data() {
+    // A file SQLite finds damaged is renamed, untouched, with one log line, and a new journal
+    // starts in its place; the status names the file it was kept as.
+    void aDamagedFileIsMovedAside_data() {
         QTest::addColumn<QString>("kind");
         QTest::newRow("not a database") << "text";
         QTest::newRow("damaged pages") << "damaged";
-        QTest::newRow("from a newer version") << "newer";
     }
-    void anUnusableFileIsMovedAside() {
+    void aDamagedFileIsMovedAside() {
         QFETCH(QString, kind);
         if (kind == QLatin1String("text")) {
             QVERIFY(writeAll(m_path, "Început,Sfârșit\r\nnot a database at all\r\n"));
@@ -221,16 +286,12 @@ private slots:
                 for (int i = 0; i < 300; ++i)
                     awaitTask(store.save(entry(QString::number(i), i)));
             }
-            if (kind == QLatin1String("newer")) {
-                rawSql(m_path, {QStringLiteral("PRAGMA user_version=99")});
-            } else {
-                QByteArray bytes = readAll(m_path);
-                QVERIFY(bytes.size() > 4 * 4096);
-                // Page 3 and the start of page 4 turn to noise.
-                for (int i = 2 * 4096; i < 3 * 4096 + 64; ++i)
-                    bytes[i] = char(0xA5 ^ (i & 0xFF));
-                QVERIFY(writeAll(m_path, bytes));
-            }
+            QByteArray bytes = readAll(m_path);
+            QVERIFY(bytes.size() > 4 * 4096);
+            // Page 3 and the start of page 4 turn to noise.
+            for (int i = 2 * 4096; i < 3 * 4096 + 64; ++i)
+                bytes[i] = char(0xA5 ^ (i & 0xFF));
+            QVERIFY(writeAll(m_path, bytes));
         }
         const QByteArray before = readAll(m_path);
 
@@ -247,9 +308,193 @@ private slots:
         // Set aside, then the new file's migrations.
         QCOMPARE(lines.size(), 1 + SqliteJournalStore::schemaVersion);
         QCOMPARE(lines.first().message,
-                 QStringLiteral("Unusable journal kept as %1, starting a new one")
+                 QStringLiteral("Damaged journal kept as %1, starting a new one")
                      .arg(m_dir->filePath(aside.first())));
         QVERIFY(lines.first().error.has_value());
+        QCOMPARE(store.status(),
+                 (JournalStoreStatus{.access = JournalStoreStatus::Access::ReadWrite,
+                                     .setAsidePath = m_dir->filePath(aside.first())}));
+    }
+
+    // A newer version's journal is shown as it is, and nothing this build does changes it: going
+    // back a version keeps the history.
+    void aNewerVersionsJournalIsReadButNeverWritten() {
+        writeThreeEntries(m_path);
+        rawSql(m_path, {QStringLiteral("PRAGMA user_version=99")});
+        const QByteArray before = readAll(m_path);
+
+        LogCapture log;
+        auto store = std::make_shared<SqliteJournalStore>(m_path);
+        auto player = std::make_shared<FakeAudioPlayer>();
+        BlessingAudioHandler handler(player);
+        JournalNotifier journal(handler, store);
+        QTRY_COMPARE(journal.state().size(), 3);
+        QCOMPARE(store->status().access, JournalStoreStatus::Access::ReadOnly);
+        QCOMPARE(journal.availabilityText(),
+                 QStringLiteral("Jurnalul a fost scris de o versiune mai nouă a programului: "
+                                "poate fi citit, dar sesiunile noi nu se salvează în el."));
+        QVERIFY(log.contains(source, "Journal written by a newer version (schema 99), opened "
+                                     "read-only"));
+
+        handler.startSession(oneCycle(), std::nullopt);
+        player->complete();
+        QCOMPARE(journal.state().size(), 4);
+        QVERIFY(journal.message().isEmpty());
+        QVERIFY_THROWS_EXCEPTION(PlatformError, awaitTask(store->save(entry("new", 10))));
+        QVERIFY_THROWS_EXCEPTION(PlatformError, awaitTask(store->clear()));
+        QCOMPARE(awaitTask(store->entries()).size(), 3);
+        store.reset();
+        QCOMPARE(asideFiles(m_dir->path()), QStringList());
+        QCOMPARE(readAll(m_path), before);
+    }
+
+    // Another program holding the journal's lock at the start and through a session: the file
+    // is kept, the window never waits, the journal screen says why nothing is saved, and the
+    // session's entry lands as soon as the lock goes, beside the history.
+    void aLockedJournalIsWaitedForWithoutHoldingUpTheWindow_data() {
+        QTest::addColumn<bool>("rollbackMode");
+        QTest::addColumn<QString>("statements");
+        QTest::newRow("a write transaction")
+            << false << "BEGIN EXCLUSIVE; DELETE FROM sessions WHERE id = 'old0';";
+        QTest::newRow("exclusive locking mode")
+            << false << "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;";
+        QTest::newRow("a read transaction in rollback mode")
+            << true << "BEGIN; SELECT count(*) FROM sessions;";
+    }
+    void aLockedJournalIsWaitedForWithoutHoldingUpTheWindow() {
+        QFETCH(bool, rollbackMode);
+        QFETCH(QString, statements);
+        writeThreeEntries(m_path);
+        if (rollbackMode)
+            QCOMPARE(rawSql(m_path, {QStringLiteral("PRAGMA journal_mode=DELETE")}),
+                     QStringLiteral("delete"));
+        LockHolder holder(m_path, statements);
+        QCOMPARE(holder.waitUntilHeld(), QByteArray("locked"));
+
+        LogCapture log;
+        LoopStallMeter meter;
+        auto store = std::make_shared<SqliteJournalStore>(m_path);
+        auto player = std::make_shared<FakeAudioPlayer>();
+        BlessingAudioHandler handler(player);
+        JournalNotifier journal(handler, store);
+        handler.startSession(oneCycle(), std::nullopt);
+        player->complete();
+        const JournalEntry::Fields session = journal.state().first().fields();
+        QCOMPARE(session.endKind, JournalEndKind::Completed);
+        // Two seconds of the lock held, with the writes of the session waiting for it.
+        QTest::qWait(2000);
+        qInfo("longest stall of the event loop while locked: %lld ms",
+              qlonglong(meter.longest().count()));
+        QVERIFY2(meter.longest() < 100ms, qPrintable(QString::number(meter.longest().count())));
+        QCOMPARE(store->status().access, JournalStoreStatus::Access::Locked);
+        QCOMPARE(journal.availabilityText(), lockedText);
+        QVERIFY(log.contains(source, "Journal locked by another program, waiting for it"));
+
+        QVERIFY(holder.release());
+        QElapsedTimer sinceRelease;
+        sinceRelease.start();
+        // Queued after the session's writes, this read ends once they have landed.
+        const QList<JournalEntry> stored = awaitTask(store->entries());
+        qInfo("the session's entry landed %lld ms after the lock went",
+              qlonglong(sinceRelease.elapsed()));
+        QVERIFY2(sinceRelease.elapsed() < 500, qPrintable(QString::number(sinceRelease.elapsed())));
+        QCOMPARE(stored.size(), 4);
+        QCOMPARE(stored.first().fields(), session);
+        QCOMPARE(journal.state(), stored);
+        QVERIFY(journal.availabilityText().isEmpty());
+        QVERIFY(log.contains(source, "Journal lock released"));
+        QCOMPARE(asideFiles(m_dir->path()), QStringList());
+    }
+
+    // The journal closing with the session's writes still waiting for another program's lock:
+    // they land if the lock goes within the wait allowed, and fail after it; the close is never
+    // held up longer than that.
+    void writesStillWaitingWhenTheJournalClosesGetAShortWait_data() {
+        QTest::addColumn<int>("lockGoesAfterMs");
+        QTest::addColumn<bool>("lands");
+        QTest::newRow("lock gone within the wait") << 500 << true;
+        QTest::newRow("lock held past the wait") << 3000 << false;
+    }
+    void writesStillWaitingWhenTheJournalClosesGetAShortWait() {
+        QFETCH(int, lockGoesAfterMs);
+        QFETCH(bool, lands);
+        writeThreeEntries(m_path);
+        LockHolder holder(m_path, QStringLiteral("BEGIN EXCLUSIVE;"));
+        QCOMPARE(holder.waitUntilHeld(), QByteArray("locked"));
+
+        LogCapture log;
+        auto player = std::make_shared<FakeAudioPlayer>();
+        BlessingAudioHandler handler(player);
+        // The journal holds the only reference to its store: they go together.
+        auto journal = std::make_unique<JournalNotifier>(
+            handler, std::make_shared<SqliteJournalStore>(m_path));
+        handler.startSession(oneCycle(), std::nullopt);
+        player->complete();
+        QTRY_COMPARE(journal->availabilityText(), lockedText);
+
+        holder.releaseAfter(milliseconds(lockGoesAfterMs));
+        QElapsedTimer closing;
+        closing.start();
+        journal.reset();
+        const milliseconds closeTook{closing.elapsed()};
+        qInfo("closing took %lld ms", qlonglong(closeTook.count()));
+        QVERIFY(holder.release());
+
+        const QList<JournalEntry> stored = awaitTask(SqliteJournalStore(m_path).entries());
+        if (lands) {
+            QVERIFY(closeTook >= milliseconds(lockGoesAfterMs));
+            QVERIFY(closeTook < SqliteJournalStore::closingLockWait);
+            QCOMPARE(stored.size(), 4);
+            QCOMPARE(stored.first().fields().endKind, JournalEndKind::Completed);
+        } else {
+            QVERIFY(closeTook >= SqliteJournalStore::closingLockWait);
+            QVERIFY(closeTook < SqliteJournalStore::closingLockWait + 500ms);
+            QCOMPARE(stored.size(), 3);
+            QVERIFY(log.contains(QStringLiteral("JournalNotifier"),
+                                 QStringLiteral("Failed to persist journal entry")));
+        }
+    }
+
+    // A full disk at the start leaves the journal as it is, says so, and the first operation
+    // after room is made opens it: the history comes back and this run's sessions go in.
+    void aJournalOnAFullDiskIsKeptAndOpenedOnceThereIsRoom() {
+        const QString dir = m_dir->filePath(QStringLiteral("data"));
+        SmallFilesystem fs(dir, QStringLiteral("256k"));
+        if (!fs.mounted())
+            QSKIP("cannot mount a small filesystem here");
+        const QString path = dir + QStringLiteral("/journal.sqlite");
+        writeThreeEntries(path);
+        QVERIFY(fs.fill());
+        const QByteArray before = readAll(path);
+
+        LogCapture log;
+        auto store = std::make_shared<SqliteJournalStore>(path);
+        auto player = std::make_shared<FakeAudioPlayer>();
+        BlessingAudioHandler handler(player);
+        JournalNotifier journal(handler, store);
+        QTRY_COMPARE(store->status().access, JournalStoreStatus::Access::DiskFull);
+        QCOMPARE(journal.availabilityText(),
+                 QStringLiteral("Jurnalul nu poate fi deschis: discul este plin. Sesiunile nu "
+                                "pot fi salvate acum."));
+        handler.startSession(oneCycle(), std::nullopt);
+        player->complete();
+        QVERIFY_THROWS_EXCEPTION(PlatformError, awaitTask(store->entries()));
+        QCOMPARE(journal.state().size(), 1);
+        // The availability text says why: no second message repeats it.
+        QVERIFY(journal.message().isEmpty());
+        QCOMPARE(readAll(path), before);
+        QCOMPARE(asideFiles(dir), QStringList());
+
+        QVERIFY(fs.makeRoom());
+        handler.startSession(oneCycle(), std::nullopt);
+        player->complete();
+        QTRY_COMPARE(journal.state().size(), 5);
+        // The two sessions may start within the same millisecond: their order is not the point.
+        QCOMPARE(byId(awaitTask(store->entries())), byId(journal.state()));
+        QCOMPARE(store->status().access, JournalStoreStatus::Access::ReadWrite);
+        QVERIFY(journal.availabilityText().isEmpty());
+        QVERIFY(log.contains(source, "Journal opened after all"));
+        QCOMPARE(asideFiles(dir), QStringList());
     }
 
     // Where no file can be made, the journal fails each operation instead of the program.
@@ -281,7 +526,7 @@ private slots:
         auto player = std::make_shared<FakeAudioPlayer>();
         BlessingAudioHandler handler(player);
         JournalNotifier journal(handler, store);
-        QCOMPARE(journal.state().size(), 1);
+        QTRY_COMPARE(journal.state().size(), 1);
         const JournalEntry::Fields closed = journal.state().first().fields();
         QCOMPARE(closed.endKind, JournalEndKind::Interrupted);
         QCOMPARE(closed.title, QStringLiteral("Ființe defuncte"));
@@ -341,7 +586,7 @@ private slots:
                     measured) < 100ms);
     }
 
-    // Each write is one transaction on the calling thread: it must stay well inside a frame.
+    // Each write is one transaction: it must stay well inside a frame.
     void aWriteTakesFarLessThanAFrame() {
         SqliteJournalStore store(m_path);
         for (int i = 0; i < 500; ++i)

@@ -77,9 +77,9 @@ public slots:
         m_scope = std::make_unique<StateScope>();
         addTestOverrides(*m_scope);
         StateScope::setRoot(m_scope.get());
-        m_controls =
-            std::make_unique<TestControls>(*m_scope, *m_recorder, m_timers, *m_player, *m_desktop,
-                                           *m_importer, *m_fileChooser, m_music->path());
+        m_controls = std::make_unique<TestControls>(*m_scope, *m_recorder, m_timers, *m_player,
+                                                    *m_desktop, *m_importer, *m_fileChooser,
+                                                    *m_journalStore, m_music->path());
         TestControls::setCurrent(m_controls.get());
     }
 
@@ -109,9 +109,10 @@ private:
         auto handler = std::make_shared<BlessingAudioHandler>(m_player);
         scope.overrideWith<BlessingAudioHandler>(QStringLiteral("audioHandlerProvider"), handler);
         // Made now, as the program does at startup, so that it hears every session.
+        m_journalStore = std::make_shared<FakeJournalStore>();
         scope.overrideWith<JournalNotifier>(
             QStringLiteral("journalProvider"),
-            std::make_shared<JournalNotifier>(*handler, std::make_shared<FakeJournalStore>()));
+            std::make_shared<JournalNotifier>(*handler, m_journalStore));
         auto desktop = std::make_unique<FakeDesktopSettings>();
         m_desktop = desktop.get();
         scope.overrideWith<VelamorApp>(
@@ -134,6 +135,7 @@ private:
     std::shared_ptr<FakeAudioImporter> m_importer;
     std::shared_ptr<FakeAudioPlayer> m_player;
     std::shared_ptr<FakeFileChooser> m_fileChooser;
+    std::shared_ptr<FakeJournalStore> m_journalStore;
     std::unique_ptr<QTemporaryDir> m_music;
     FakeDesktopSettings* m_desktop = nullptr; // owned by the scope's VelamorApp
     FakePeriodicTimers m_timers;

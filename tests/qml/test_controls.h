@@ -6,6 +6,7 @@
 #include "fake_audio_recorder.h"
 #include "fake_desktop_settings.h"
 #include "fake_file_chooser.h"
+#include "fake_journal_store.h"
 #include "fake_periodic_timer.h"
 #include "providers/recording_import_notifier.h"
 #include "providers/recording_session_notifier.h"
@@ -37,7 +38,7 @@ class TestControls : public QObject {
 public:
     TestControls(StateScope& scope, FakeAudioRecorder& recorder, FakePeriodicTimers& timers,
                  FakeAudioPlayer& player, FakeDesktopSettings& desktop, FakeAudioImporter& importer,
-                 FakeFileChooser& fileChooser, QString musicFolder)
+                 FakeFileChooser& fileChooser, FakeJournalStore& journalStore, QString musicFolder)
         : m_scope(scope)
         , m_recorder(recorder)
         , m_importer(importer)
@@ -45,6 +46,7 @@ public:
         , m_player(player)
         , m_desktop(desktop)
         , m_fileChooser(fileChooser)
+        , m_journalStore(journalStore)
         , m_musicFolder(std::move(musicFolder)) {}
 
     // The controls of the test file being run; the engine only borrows them.
@@ -164,6 +166,17 @@ public:
     Q_INVOKABLE void failDesktopChooser() {
         m_fileChooser.fail(QStringLiteral("Simulated failure"));
     }
+    // What the journal's store reports: "readWrite", "readOnly", "locked", "diskFull" or
+    // "unavailable", and where a damaged journal was kept (or nothing).
+    Q_INVOKABLE void setJournalStoreStatus(const QString& access, const QString& setAsidePath) {
+        using Access = JournalStoreStatus::Access;
+        m_journalStore.setStatus({.access = access == "readOnly"      ? Access::ReadOnly
+                                            : access == "locked"      ? Access::Locked
+                                            : access == "diskFull"    ? Access::DiskFull
+                                            : access == "unavailable" ? Access::Unavailable
+                                                                      : Access::ReadWrite,
+                                  .setAsidePath = setAsidePath});
+    }
     Q_INVOKABLE QString readFile(const QUrl& file) const {
         QFile in(file.toLocalFile());
         return in.open(QIODevice::ReadOnly) ? QString::fromUtf8(in.readAll()) : QString();
@@ -233,6 +246,7 @@ private:
     FakeAudioPlayer& m_player;
     FakeDesktopSettings& m_desktop;
     FakeFileChooser& m_fileChooser;
+    FakeJournalStore& m_journalStore;
     QString m_musicFolder;
     int m_nextId = 0;
     static inline TestControls* s_current = nullptr;

@@ -8,6 +8,7 @@ FakeJournalStore::FakeJournalStore(QList<JournalEntry> entries)
     : m_entries(std::move(entries)) {}
 
 QCoro::Task<QList<JournalEntry>> FakeJournalStore::entries() {
+    failIfSet(m_readsFail);
     // A copy by name: GCC 12 moves a member named in co_return.
     QList<JournalEntry> copy = m_entries;
     co_return copy;
@@ -15,7 +16,7 @@ QCoro::Task<QList<JournalEntry>> FakeJournalStore::entries() {
 
 QCoro::Task<> FakeJournalStore::save(JournalEntry entry) {
     ++m_saves;
-    failIfSet();
+    failIfSet(m_writesFail);
     const auto same = [&](const JournalEntry& e) { return e.fields().id == entry.fields().id; };
     m_entries.removeIf(same);
     const auto later = std::find_if(m_entries.begin(), m_entries.end(), [&](const JournalEntry& e) {
@@ -26,12 +27,18 @@ QCoro::Task<> FakeJournalStore::save(JournalEntry entry) {
 }
 
 QCoro::Task<> FakeJournalStore::clear() {
-    failIfSet();
+    failIfSet(m_writesFail);
     m_entries.clear();
     co_return;
 }
 
-void FakeJournalStore::failIfSet() const {
-    if (m_writesFail)
+void FakeJournalStore::setStatus(const JournalStoreStatus& status) {
+    m_status = status;
+    if (m_observer)
+        m_observer(status);
+}
+
+void FakeJournalStore::failIfSet(bool fail) const {
+    if (fail)
         throw PlatformError(QStringLiteral("Disk full"));
 }

@@ -8,6 +8,7 @@
 #include "small_filesystem.h"
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -33,6 +34,14 @@ JournalEntry stored(const QString& id, JournalEndKind kind, const QDateTime& end
                          .endKind = kind});
 }
 
+std::shared_ptr<FakeJournalStore> fakeStore(QList<JournalEntry> entries,
+                                            const std::function<void(FakeJournalStore&)>& prepare) {
+    auto store = std::make_shared<FakeJournalStore>(std::move(entries));
+    if (prepare)
+        prepare(*store);
+    return store;
+}
+
 } // namespace
 
 // A real sequencer on a fake player feeds the journal; the store and the clocks are the test's.
@@ -45,8 +54,10 @@ struct Fixture {
     JournalNotifier journal;
     LogCapture log;
 
-    explicit Fixture(QList<JournalEntry> entries = {})
-        : store(std::make_shared<FakeJournalStore>(std::move(entries)))
+    // The store is prepared before the journal opens it.
+    explicit Fixture(QList<JournalEntry> entries = {},
+                     const std::function<void(FakeJournalStore&)>& prepare = {})
+        : store(fakeStore(std::move(entries), prepare))
         , journal(handler, store,
                   {.wall = [this] { return now; }, .monotonic = [this] { return steadyNow; }},
                   zone) {}
@@ -254,6 +265,92 @@ private slots:
         QVERIFY(f.journal.messageIsError());
         QCOMPARE(f.log.from(QStringLiteral("JournalNotifier")).first().message,
                  QStringLiteral("Failed to persist journal entry"));
+    }
+
+    // What the journal screen says of a store it cannot use as it should; nothing while all is
+    // well.
+    void availabilityFollowsTheStore_data() {
+        using Access = JournalStoreStatus::Access;
+        QTest::addColumn<JournalStoreStatus>("status");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("read and written") << JournalStoreStatus{} << QString();
+        QTest::newRow("locked by another program")
+            << JournalStoreStatus{.access = Access::Locked}
+            << "Jurnalul este folosit de alt program. Sesiunile vor fi salvate după ce acesta îl "
+               "eliberează.";
+        QTest::newRow("on a full disk")
+            << JournalStoreStatus{.access = Access::DiskFull}
+            << "Jurnalul nu poate fi deschis: discul este plin. Sesiunile nu pot fi salvate acum.";
+        QTest::newRow("cannot be opened")
+            << JournalStoreStatus{.access = Access::Unavailable}
+            << "Jurnalul nu poate fi deschis acum. Sesiunile nu pot fi salvate.";
+        QTest::newRow("from a newer version")
+            << JournalStoreStatus{.access = Access::ReadOnly}
+            << "Jurnalul a fost scris de o versiune mai nouă a programului: poate fi citit, dar "
+               "sesiunile noi nu se salvează în el.";
+        QTest::newRow("damaged, set aside")
+            << JournalStoreStatus{.setAsidePath = "/data/journal.sqlite.corrupt-20261215-090000"}
+            << "Jurnalul era deteriorat: a fost păstrat deoparte ca "
+               "„journal.sqlite.corrupt-20261215-090000” și a fost început unul nou.";
+        QTest::newRow("locked after a damaged one was set aside")
+            << JournalStoreStatus{.access = Access::Locked,
+                                  .setAsidePath = "/data/journal.sqlite.corrupt-20261215-090000"}
+            << "Jurnalul este folosit de alt program. Sesiunile vor fi salvate după ce acesta îl "
+               "eliberează.";
+    }
+    void availabilityFollowsTheStore() {
+        QFETCH(JournalStoreStatus, status);
+        QFETCH(QString, text);
+        Fixture f;
+        QSignalSpy changes(&f.journal, &JournalNotifier::availabilityChanged);
+        f.store->setStatus(status);
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(f.journal.availabilityText(), text);
+        f.store->setStatus({});
+        QVERIFY(f.journal.availabilityText().isEmpty());
+    }
+
+    // A store that cannot be opened at the start (a full disk): what this run records is shown;
+    // once the store can be used, the history is read and this run's entries are saved.
+    void aJournalOpenedLateKeepsWhatThisRunRecorded() {
+        const JournalEntry earlier =
+            stored(QStringLiteral("earlier"), JournalEndKind::Completed, start.addDays(-1));
+        Fixture f({earlier}, [](FakeJournalStore& store) {
+            store.setReadsFail(true);
+            store.setWritesFail(true);
+            store.setStatus({.access = JournalStoreStatus::Access::DiskFull});
+        });
+        QCOMPARE(f.journal.availabilityText(),
+                 QStringLiteral("Jurnalul nu poate fi deschis: discul este plin. Sesiunile nu "
+                                "pot fi salvate acum."));
+        f.handler.startSession(config(1), std::nullopt);
+        f.finishSound(45s); // music
+        f.finishSound(7s);  // gong
+        QCOMPARE(f.journal.state().size(), 1);
+        const JournalEntry thisRun = f.journal.state().first();
+        QCOMPARE(thisRun.fields().endKind, JournalEndKind::Completed);
+        // The availability text already says why nothing is saved.
+        QVERIFY(f.journal.message().isEmpty());
+
+        f.store->setReadsFail(false);
+        f.store->setWritesFail(false);
+        f.store->setStatus({});
+        QCOMPARE(f.journal.state(), (QList<JournalEntry>{thisRun, earlier}));
+        QCOMPARE(f.store->stored(), f.journal.state());
+        QVERIFY(f.journal.availabilityText().isEmpty());
+    }
+
+    // A journal only this build's successor can write is shown and never written to.
+    void aNewerVersionsJournalIsNotWritten() {
+        const JournalEntry leftOpen = stored(QStringLiteral("open"), JournalEndKind::Open, start);
+        Fixture f({leftOpen}, [](FakeJournalStore& store) {
+            store.setStatus({.access = JournalStoreStatus::Access::ReadOnly});
+        });
+        f.handler.startSession(config(1), std::nullopt);
+        f.finishSound(45s);
+        QCOMPARE(f.journal.state().size(), 2);
+        QCOMPARE(f.store->saves(), 0);
+        QCOMPARE(f.store->stored(), QList<JournalEntry>{leftOpen});
     }
 
     void clearEmptiesTheJournalOnlyWhenTheStoreDoes() {
