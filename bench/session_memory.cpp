@@ -1,12 +1,10 @@
 // Memory over a long session: a 49-cycle session (gong and thanksgiving on) on the real player
 // with short generated sounds, its resident size reported at the start of cycles 1, 3 and 49.
 #include "bench_probe.h"
+#include "headless_session.h"
 #include "test_asset_root.h"
 
 #include "platform/gst_audio_player.h"
-#include "services/blessing_audio_handler.h"
-
-#include <QCoreApplication>
 
 using namespace std::chrono_literals;
 
@@ -15,31 +13,19 @@ int main(int argc, char* argv[]) {
     TestAssetRoot assets;
     if (!assets.isValid())
         return EXIT_FAILURE;
-    BlessingAudioHandler handler(
-        std::make_shared<GstAudioPlayer>(assets.path(), QStringLiteral("fakesink sync=true")));
     int reportedCycle = 0;
-    QObject::connect(&handler, &BlessingAudioHandler::playbackStateChanged, &app,
-                     [&](const PlaybackState& state) {
-                         if (state.errorMessage()) {
-                             std::fprintf(stderr, "%s\n", qPrintable(*state.errorMessage()));
-                             QCoreApplication::exit(EXIT_FAILURE);
-                             return;
-                         }
-                         const int cycle = state.currentCycle();
-                         if (state.phase() == PlaybackPhase::Music && cycle != reportedCycle &&
-                             (cycle == 1 || cycle == 3 || cycle == 49)) {
-                             reportedCycle = cycle;
-                             const QByteArray name = "rss_kib_cycle_" + QByteArray::number(cycle);
-                             BenchProbe::report(name.constData(),
-                                                double(BenchProbe::statusKiB("VmRSS")));
-                         }
-                         if (state.phase() == PlaybackPhase::Complete) {
-                             BenchProbe::report("peak_rss_kib",
-                                                double(BenchProbe::statusKiB("VmHWM")));
-                             QCoreApplication::quit();
-                         }
-                     });
     const SessionConfig config(45s, 49, QStringLiteral("formula1"), true, true, false, true, false);
-    handler.startSession(config, std::nullopt);
-    return QCoreApplication::exec();
+    return runHeadlessSession(
+        std::make_shared<GstAudioPlayer>(assets.path(), QStringLiteral("fakesink sync=true")),
+        config, [&reportedCycle](const PlaybackState& state) {
+            const int cycle = state.currentCycle();
+            if (state.phase() == PlaybackPhase::Music && cycle != reportedCycle &&
+                (cycle == 1 || cycle == 3 || cycle == 49)) {
+                reportedCycle = cycle;
+                const QByteArray name = "rss_kib_cycle_" + QByteArray::number(cycle);
+                BenchProbe::report(name.constData(), double(BenchProbe::statusKiB("VmRSS")));
+            }
+            if (state.phase() == PlaybackPhase::Complete)
+                BenchProbe::report("peak_rss_kib", double(BenchProbe::statusKiB("VmHWM")));
+        });
 }
