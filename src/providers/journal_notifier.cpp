@@ -197,7 +197,9 @@ void JournalNotifier::_onPlaybackState(const PlaybackState& state) {
         return;
     const JournalEntry::Fields& current = m_running->entry.fields();
     const int completed = std::max(current.repetitionsCompleted, repetitionsCompletedIn(state));
-    if (state.errorMessage()) {
+    // A lost sound server holds the session as a pause does: it goes on when resumed.
+    if (state.errorMessage() &&
+        !BlessingAudioHandler::leavesSessionResumable(*state.errorMessage())) {
         _finish(JournalEndKind::Error, completed);
         return;
     }

@@ -65,6 +65,10 @@ bool BlessingAudioHandler::isToldAsIs(const QString& errorMessage) {
            errorMessage == notResumableText;
 }
 
+bool BlessingAudioHandler::leavesSessionResumable(const QString& errorMessage) {
+    return errorMessage == outputLostText || errorMessage == outputUnavailableText;
+}
+
 BlessingAudioHandler& BlessingAudioHandler::instance() {
     // Lives to the end of the process, like its player.
     static auto* handler = new BlessingAudioHandler(

@@ -41,6 +41,9 @@ public:
     // Whether a published error message is already in the user's words, to be shown as it is;
     // the others are technical, for the log.
     static bool isToldAsIs(const QString& errorMessage);
+    // Whether the session published with this error still goes on once the user resumes it (a
+    // lost sound server), rather than having ended.
+    static bool leavesSessionResumable(const QString& errorMessage);
 
     // The running session's settings and recording; nullopt when none runs.
     const std::optional<SessionConfig>& sessionConfig() const { return m_config; }

@@ -196,6 +196,25 @@ private slots:
         QCOMPARE(f.journal.totalText(), QStringLiteral("45 s"));
     }
 
+    // The sound server lost in mid-session holds the session until the user resumes it: the
+    // entry goes on, the time without sound counted as a pause, and ends as the session does.
+    void aLostOutputIsAPauseNotTheEnd() {
+        Fixture f;
+        f.handler.startSession(config(1), std::nullopt);
+        f.later(10s);
+        f.player->reportOutputFailure(QStringLiteral("Audio output failed: gone"), {});
+        QVERIFY(f.store->stored().first().isOpen());
+        f.later(30s);
+        f.handler.resumePlayback();
+        f.finishSound(35s); // the music
+        f.finishSound(7s);  // the gong
+        const JournalEntry entry = f.store->stored().first();
+        QCOMPARE(entry.fields().endKind, JournalEndKind::Completed);
+        QCOMPARE(entry.fields().repetitionsCompleted, 1);
+        QCOMPARE(entry.fields().paused, 30s);
+        QCOMPARE(entry.practisedTime(), 52s);
+    }
+
     void pausesAreLeftOutOfThePractisedTime() {
         Fixture f;
         f.handler.startSession(config(1), std::nullopt);
