@@ -52,7 +52,7 @@ def main():
     off = (wall - paused - sounds) * 1000
     heard_off = (heard + measured.edges - paused - sounds) * 1000
     print(f"session_wall_time: sounds {sounds:.3f} s, paused {paused:.3f} s over {PAUSES} pauses; "
-          f"tap to complete {wall:.3f} s ({off:+.0f} ms), heard {heard + edges:.3f} s "
+          f"tap to complete {wall:.3f} s ({off:+.0f} ms), heard {heard + measured.edges:.3f} s "
           f"({heard_off:+.0f} ms) (goal: within {GOAL_MS} ms: "
           f"{'met' if abs(off) <= GOAL_MS and abs(heard_off) <= GOAL_MS else 'NOT met'})")
     return 0
