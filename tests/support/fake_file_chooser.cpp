@@ -14,7 +14,10 @@ QCoro::Task<QList<QUrl>> FakeFileChooser::openFiles(FileChoice choice) {
 }
 
 QCoro::Task<std::optional<QUrl>> FakeFileChooser::saveFile(FileChoice choice) {
-    const QList<QUrl> files = co_await wait({QStringLiteral("saveFile"), std::move(choice)});
+    // Named, not a temporary inside the co_await: GCC 12 destroyed that temporary twice, and
+    // the second release of its strings freed them under their other owners.
+    Call call{QStringLiteral("saveFile"), std::move(choice)};
+    const QList<QUrl> files = co_await wait(std::move(call));
     if (files.isEmpty())
         co_return std::nullopt;
     co_return files.constFirst();
