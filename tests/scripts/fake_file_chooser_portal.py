@@ -11,7 +11,9 @@ answer is set it answers 2, a failure.
 import json
 import sys
 
-from gi.repository import Gio, GLib
+from gi.repository import GLib
+
+import fake_bus_service
 
 PORTAL_XML = """
 <node>
@@ -92,22 +94,10 @@ def on_control_call(_connection, _sender, _path, _interface, method, parameters,
 
 
 def main():
-    loop = GLib.MainLoop()
-    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-    portal = Gio.DBusNodeInfo.new_for_xml(PORTAL_XML).interfaces[0]
-    control = Gio.DBusNodeInfo.new_for_xml(CONTROL_XML).interfaces[0]
-    bus.register_object("/org/freedesktop/portal/desktop", portal, on_portal_call,
-                        on_portal_property, None)
-    bus.register_object("/org/velamor/test/FakePortal", control, on_control_call, None, None)
-
-    def lost(*_):
-        print("fake portal: org.freedesktop.portal.Desktop is taken", file=sys.stderr)
-        loop.quit()
-
-    Gio.bus_own_name_on_connection(bus, "org.freedesktop.portal.Desktop",
-                                   Gio.BusNameOwnerFlags.DO_NOT_QUEUE, None, lost)
-    loop.run()
-    return 1
+    return fake_bus_service.serve("org.freedesktop.portal.Desktop", [
+        ("/org/freedesktop/portal/desktop", PORTAL_XML, on_portal_call, on_portal_property),
+        ("/org/velamor/test/FakePortal", CONTROL_XML, on_control_call, None),
+    ])
 
 
 if __name__ == "__main__":

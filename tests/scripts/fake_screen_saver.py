@@ -10,7 +10,9 @@ Usage: fake_screen_saver.py <log>
 import itertools
 import sys
 
-from gi.repository import Gio, GLib
+from gi.repository import GLib
+
+import fake_bus_service
 
 SCREEN_SAVER_XML = """
 <node>
@@ -50,19 +52,8 @@ def main():
         log.write(f"UnInhibit {cookie}\n")
         invocation.return_value(None)
 
-    loop = GLib.MainLoop()
-    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-    interface = Gio.DBusNodeInfo.new_for_xml(SCREEN_SAVER_XML).interfaces[0]
-    bus.register_object("/org/freedesktop/ScreenSaver", interface, on_call, None, None)
-
-    def lost(*_):
-        print("fake screen saver: org.freedesktop.ScreenSaver is taken", file=sys.stderr)
-        loop.quit()
-
-    Gio.bus_own_name_on_connection(bus, "org.freedesktop.ScreenSaver",
-                                   Gio.BusNameOwnerFlags.DO_NOT_QUEUE, None, lost)
-    loop.run()
-    return 1
+    return fake_bus_service.serve("org.freedesktop.ScreenSaver",
+                                  [("/org/freedesktop/ScreenSaver", SCREEN_SAVER_XML, on_call, None)])
 
 
 if __name__ == "__main__":
