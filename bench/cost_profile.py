@@ -2,6 +2,9 @@
 its costs gathered into the groups a player's work falls into, by the names of the functions
 and, where a library exports no name for the code, by the library.
 
+Callgrind counts the instructions run in user space: what the kernel does for a process (its
+wake-ups, the sound server's socket, the X server's) is not in them; the system time is.
+
 Two figures per group. Self: the instructions executed in the group's own functions; these add
 up to the whole. Inclusive: the largest costs of the group's functions with everything they
 call; these nest (a decoder's chain function includes the decoding), so they are shown, not
@@ -22,7 +25,8 @@ GROUPS = [
      r"gst_audio_convert|gst_audio_converter|gst_audio_resample|gst_audio_quantize|audio_orc_|"
      r"^orc_|gst_audio_channel_mix|gst_base_transform",
      r"liborc|libgstaudioconvert|libgstaudioresample",
-     r"^gst_audio_converter_samples|^gst_audio_resampler_resample|^gst_audio_quantize_samples"),
+     r"^gst_audio_converter_samples|^gst_audio_channel_mixer_samples|"
+     r"^gst_audio_resampler_resample|^gst_audio_quantize_samples"),
     ("the feeder's wake-ups", r"GstAudioPlayer::Output::feed|gst_app_sink_|gst_app_src_",
      r"libgstapp", r"^GstAudioPlayer::Output::feed"),
     ("the player's timers (main thread)",
@@ -41,10 +45,13 @@ GROUPS = [
      r"QXcbWindow::|QBackingStore|QRasterizer|QQuickText::updatePaintNode|QQuickTextNode|"
      r"QUnifiedTimer|QAnimationDriver|QQuickAnimatorController|updatePaintNode",
      r"libxcb|libQt6XcbQpa|libpixman",
-     r"^QSGGuiThreadRenderLoop::renderWindow|^QSGSoftwareRenderLoop::renderWindow|"
-     r"^QSGSoftwareRenderer::render\b|^QQuickWindowPrivate::polishItems|"
-     r"^QQuickWindowPrivate::syncSceneGraph|^QXcbBackingStore::flush|"
-     r"^QUnifiedTimer::updateAnimationTimers"),
+     r"^QQuickWindowPrivate::(polishItems|syncSceneGraph|renderSceneGraph)|"
+     r"^QPainter::drawGlyphRun|^Q(Xcb)?BackingStore::flush|^QUnifiedTimer::updateAnimationTimers"),
+    ("the state shown: view models, text layout",
+     r"PlaybackStateProvider|HomeViewModel::|PlaybackDisplay|SessionEndTime|QQuickTextPrivate::|"
+     r"QQuickText::", None,
+     r"^BlessingAudioHandler::playbackStateChanged|^HomeViewModel::refresh|"
+     r"^QQuickTextPrivate::updateSize"),
     ("startup: libraries, QML, types, fonts",
      r"QQmlApplicationEngine::load|QQmlComponent::|QQmlTypeLoader|QQmlObjectCreator|velamorMain|"
      r"QQmlEngine::QQmlEngine|QQmlMetaType|QFontDatabase|QFontEngineFT|QFontconfigDatabase|"
@@ -55,8 +62,8 @@ GROUPS = [
      r"QQmlBoundSignal|QQmlJavaScript", r"libQt6Qml",
      r"^QQmlBinding::update\b|^QQmlBoundSignalExpression::evaluate|^QQmlNotifier::emitNotify"),
     ("D-Bus (media controls)", r"QDBus|dbus_|Mpris", r"libdbus|libQt6DBus",
-     r"^QDBusConnectionPrivate::handleMessage|^MprisPlayerAdaptor::announceChanges|"
-     r"^QDBusConnectionPrivate::doDispatch"),
+     r"^QDBusConnectionPrivate::|^QDBusConnection::(send|call)|^MprisPlayerAdaptor::|"
+     r"^MprisMediaSessionService::|^dbus_watch_handle|^dbus_connection_dispatch"),
     ("memory: allocation and copies",
      r"^(malloc|free|calloc|realloc|_int_malloc|_int_free|operator new|operator delete|g_slice_|"
      r"g_malloc|g_free|gst_mini_object_|gst_buffer_|gst_memory_|__memcpy|__memset|memcpy|memset|"
@@ -157,19 +164,21 @@ def report(path, title, out=sys.stdout):
             selfs[group] += cost
         else:
             unattributed[os.path.basename(library or "?")] += cost
-    print(f"  {'group':36} {'self':>6}  inclusive costs of its entry points (they nest)",
+    print(f"  {'group':42} {'self':>14}  inclusive costs of its entry points (they nest)",
           file=out)
     for name, _, _, entries in COMPILED:
         members = sorted(((cost, function) for (_, function), cost in inclusive.items()
                           if entries and entries.search(function or "")), reverse=True)[:3]
         top = ", ".join(f"{short(function, 44)} {100 * cost / total:.1f}%"
                         for cost, function in members)
-        print(f"  {name:36} {100 * selfs[name] / total:5.1f}%  {top}", file=out)
+        print(f"  {name:42} {selfs[name] / 1e9:5.2f} G {100 * selfs[name] / total:5.1f}%  {top}",
+              file=out)
     rest = sum(unattributed.values())
     libraries = ", ".join(
         f"{'generated at run time' if library == GENERATED else library} {100 * cost / total:.1f}%"
         for library, cost in sorted(unattributed.items(), key=lambda item: -item[1])[:6])
-    print(f"  {'not attributed':36} {100 * rest / total:5.1f}%  by library: {libraries}", file=out)
+    print(f"  {'not attributed':42} {rest / 1e9:5.2f} G {100 * rest / total:5.1f}%  by library: "
+          f"{libraries}", file=out)
     roots = sorted(((cost, function) for (_, function), cost in inclusive.items()
                     if function and not GENERIC.search(function)), reverse=True)[:10]
     print("  largest inclusive costs: " + "; ".join(

@@ -37,6 +37,7 @@ RSS_GOAL = 1.2
 class Cost(NamedTuple):
     name: str
     cpu: float  # seconds, user + system
+    system: float  # seconds in the kernel: the wake-ups, the sound server's socket, the X server's
     rss_kib: int
     wall: float  # seconds from exec to exit
     heard: float  # seconds from the first to the last audible frame at the sink, with the edges
@@ -135,7 +136,7 @@ def run(name, argv, scratch, edges, drive=None, timeout=600, env=None):
         # What the server still holds of the last sound.
         time.sleep(2)
         heard = sink.heard()
-    return Cost(name, float(user) + float(system), int(rss_kib), wall,
+    return Cost(name, float(user) + float(system), float(system), int(rss_kib), wall,
                 heard + edges if heard else 0.0)
 
 
@@ -208,13 +209,13 @@ def mib(kib):
 
 def print_table(costs, bare_kib, sounds):
     program = costs[0]
-    print(f"  {'':32} {'CPU s':>7} {'x prog':>7} {'peak RSS MiB':>13} {'x prog':>7} "
+    print(f"  {'':32} {'CPU s':>7} {'(sys)':>6} {'x prog':>7} {'peak RSS MiB':>13} {'x prog':>7} "
           f"{'wall s':>7} {'heard s':>8}")
     for cost in costs:
-        print(f"  {cost.name:32} {cost.cpu:7.2f} {cost.cpu / program.cpu:7.2f} "
+        print(f"  {cost.name:32} {cost.cpu:7.2f} {cost.system:6.2f} {cost.cpu / program.cpu:7.2f} "
               f"{mib(cost.rss_kib):13.1f} {cost.rss_kib / program.rss_kib:7.2f} "
               f"{cost.wall:7.1f} {cost.heard:8.1f}")
-    print(f"  {'bare Qt Quick window, 1st frame':32} {'':7} {'':7} {mib(bare_kib):13.1f} "
+    print(f"  {'bare Qt Quick window, 1st frame':32} {'':7} {'':6} {'':7} {mib(bare_kib):13.1f} "
           f"{bare_kib / program.rss_kib:7.2f}")
     short = [c.name for c in costs if c.heard < sounds - 2]
     if short:
@@ -247,17 +248,19 @@ def print_goals(costs, bare_kib):
 
 
 def profile(app, engine, offset, sounds, scratch):
-    """Instruction counts of the engine alone and of the program over the same session."""
+    """Instruction counts of the engine alone and of the program over the same session, kept
+    beside the engine for callgrind_annotate or bench/cost_profile.py."""
     valgrind = ["valgrind", "--tool=callgrind", "--quiet"]
     outputs = []
     for name, argv, drive in (
             ("engine alone", [engine, FORMULA_ID], None),
             ("program with its window", [app], velamor_session(offset, sounds, slow=10))):
-        out = os.path.join(scratch, name.split()[0] + ".callgrind")
+        out = os.path.join(os.path.dirname(engine), f"session_cost.{name.split()[0]}.callgrind")
         run(f"callgrind, {name}", valgrind + [f"--callgrind-out-file={out}"] + argv, scratch, 0,
             drive, timeout=int(sounds) + 900)
         outputs.append((name, out))
-    print("where the instructions go (callgrind, the same session; repeatable, unlike CPU time):")
+    print("where the instructions go (callgrind, the same session; repeatable, unlike CPU time; "
+          f"in {os.path.dirname(engine)}/session_cost.*.callgrind):")
     for name, out in outputs:
         cost_profile.report(out, name)
 
