@@ -52,6 +52,14 @@ void HomeViewModel::refresh() {
         emit sessionChanged();
 }
 
+void HomeViewModel::refreshSession() {
+    Session session = sessionNow(m_settings);
+    if (session == m_session)
+        return;
+    m_session = std::move(session);
+    emit sessionChanged();
+}
+
 HomeViewModel::Settings HomeViewModel::settingsNow() const {
     const SessionConfig config = m_sources.config();
     const QList<CustomRecording> recordings = m_sources.recordings();
@@ -270,7 +278,7 @@ HomeViewModel& homeViewModelProvider(StateScope& scope) {
         };
         auto model = std::make_shared<HomeViewModel>(std::move(sources));
         QObject::connect(&playback, &PlaybackStateProvider::stateChanged, model.get(),
-                         &HomeViewModel::refresh);
+                         &HomeViewModel::refreshSession);
         QObject::connect(&session, &SessionConfigNotifier::stateChanged, model.get(),
                          &HomeViewModel::refresh);
         QObject::connect(&recordings, &RecordingsNotifier::stateChanged, model.get(),

@@ -153,6 +153,9 @@ public slots:
     // it shows changed. Playback publishes its position ten times a second, and each
     // notification re-evaluates every binding on that concern.
     void refresh();
+    // The same for a new playback state alone: the settings cannot have moved, and the total
+    // they show need not be worked out again ten times a second.
+    void refreshSession();
 
 signals:
     void settingsChanged();

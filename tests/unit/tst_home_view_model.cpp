@@ -355,7 +355,7 @@ private slots:
         QObject::connect(&handler, &BlessingAudioHandler::playbackStateChanged, &model,
                          [&](const PlaybackState& state) {
                              f.playback = state;
-                             model.refresh();
+                             model.refreshSession();
                          });
         if (failingOp >= 0)
             player->setFailure(FakeAudioPlayer::Op(failingOp), QStringLiteral("not audio"));
@@ -384,7 +384,7 @@ private slots:
         QObject::connect(&handler, &BlessingAudioHandler::playbackStateChanged, &model,
                          [&](const PlaybackState& state) {
                              f.playback = state;
-                             model.refresh();
+                             model.refreshSession();
                          });
         handler.startSession(withFormula(std::nullopt), std::nullopt);
         QTRY_VERIFY(model.isPlaying());
@@ -449,6 +449,8 @@ private slots:
         change(f);
         model.refresh();
         model.refresh();
+        // A playback state alone, after it, changes nothing more.
+        model.refreshSession();
         QCOMPARE(sessionSpy.count(), session ? 1 : 0);
         QCOMPARE(settingsSpy.count(), settings ? 1 : 0);
     }
