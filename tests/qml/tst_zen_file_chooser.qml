@@ -91,12 +91,17 @@ Item {
             compare(rows(chooser), ["Colinde, dosar", "a.ogg, fișier", "b 9.MP3, fișier",
                                     "b 10.mp3, fișier"])
 
-            // What lies under the card does not show through it.
+            // What lies under the card does not show through it. Qt's software renderer ignores
+            // an opacity change under 1e-5, so when the fade's last frame lands that close to 1
+            // the card stays painted at 254/255: one level off, never more.
             const window = root.Window.contentItem
             const image = grabImage(window)
             const probe = chooser.background.mapToItem(window, 6, chooser.height / 2)
-            compare(image.pixel(Math.round(probe.x), Math.round(probe.y)),
-                    VelamorApp.theme.zen.surface)
+            const shown = image.pixel(Math.round(probe.x), Math.round(probe.y))
+            const surface = VelamorApp.theme.zen.surface
+            for (const channel of ["r", "g", "b"])
+                verify(Math.abs(shown[channel] - surface[channel]) <= 1 / 255 + 1e-9,
+                       shown + " is not " + surface)
 
             child(chooser, "chooserCancel").Accessible.pressAction()
             tryVerify(() => !chooser.visible)
