@@ -269,8 +269,7 @@ HomeViewModel& homeViewModelProvider(StateScope& scope) {
             },
             [&controls](const SessionConfig& config,
                         const std::optional<CustomRecording>& recording) {
-                controls.startSession(config,
-                                      recording ? QVariant::fromValue(*recording) : QVariant());
+                controls.startSession(config, recording);
             },
             [&controls] { controls.pause(); },
             [&controls] { controls.resume(); },

@@ -1,7 +1,6 @@
 #include "playback_controls.h"
 
 #include "app/state_scope.h"
-#include "models/custom_recording.h"
 #include "providers/playback_provider.h"
 #include "services/blessing_audio_handler.h"
 
@@ -9,7 +8,7 @@
 
 PlaybackControls::PlaybackControls(BlessingAudioHandler& handler, QObject* parent)
     : QObject(parent)
-    , _handler(handler) {}
+    , m_handler(handler) {}
 
 PlaybackControls* PlaybackControls::create(QQmlEngine*, QJSEngine*) {
     auto* controls = &playbackControlsProvider(*StateScope::root());
@@ -17,21 +16,19 @@ PlaybackControls* PlaybackControls::create(QQmlEngine*, QJSEngine*) {
     return controls;
 }
 
-void PlaybackControls::startSession(const SessionConfig& config, const QVariant& recording) {
-    std::optional<CustomRecording> chosen;
-    if (recording.metaType() == QMetaType::fromType<CustomRecording>())
-        chosen = recording.value<CustomRecording>();
-    _handler.startSession(config, chosen);
+void PlaybackControls::startSession(const SessionConfig& config,
+                                    const std::optional<CustomRecording>& recording) {
+    m_handler.startSession(config, recording);
 }
 
 void PlaybackControls::pause() {
-    _handler.pausePlayback();
+    m_handler.pausePlayback();
 }
 
 void PlaybackControls::resume() {
-    _handler.resumePlayback();
+    m_handler.resumePlayback();
 }
 
 void PlaybackControls::stop() {
-    _handler.stopPlayback();
+    m_handler.stopPlayback();
 }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "models/custom_recording.h"
 #include "models/session_config.h"
 
 #include <QObject>
-#include <QVariant>
 #include <QtQml/qqmlregistration.h>
+#include <optional>
 
 class BlessingAudioHandler;
 class QJSEngine;
@@ -21,12 +22,12 @@ public:
 
     static PlaybackControls* create(QQmlEngine*, QJSEngine* engine);
 
-    // recording: a CustomRecording, or nothing (undefined) for a catalogue formula or none.
-    Q_INVOKABLE void startSession(const SessionConfig& config, const QVariant& recording = {});
+    // Started from the home view model, which has chosen the recording; no view starts one.
+    void startSession(const SessionConfig& config, const std::optional<CustomRecording>& recording);
     Q_INVOKABLE void pause();
     Q_INVOKABLE void resume();
     Q_INVOKABLE void stop();
 
 private:
-    BlessingAudioHandler& _handler;
+    BlessingAudioHandler& m_handler;
 };

@@ -39,7 +39,8 @@ private slots:
         QCOMPARE(provider.status(), PlaybackStateProvider::Status::Loading);
         QCOMPARE(provider.state(), PlaybackState::idle());
 
-        playbackControlsProvider(f.scope).startSession(config(QStringLiteral("formula1")));
+        playbackControlsProvider(f.scope).startSession(config(QStringLiteral("formula1")),
+                                                       std::nullopt);
         QCOMPARE(provider.status(), PlaybackStateProvider::Status::Data);
         QCOMPARE(provider.state(), PlaybackState(PlaybackPhase::Formula, 0us, 30s, 1, 2, true));
         QCOMPARE(changes.size(), 1);
@@ -75,7 +76,7 @@ private slots:
         Fixture f;
         f.player->setAutoResolve(false);
         PlaybackControls& controls = playbackControlsProvider(f.scope);
-        controls.startSession(config(QStringLiteral("formula1")));
+        controls.startSession(config(QStringLiteral("formula1")), std::nullopt);
         // Handed over, still loading.
         QCOMPARE(f.player->ops(), QList<Op>({Op::SetAsset}));
         controls.pause();
@@ -110,11 +111,10 @@ private slots:
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
-        QVariant recording;
+        std::optional<CustomRecording> recording;
         if (withRecording)
-            recording = QVariant::fromValue(CustomRecording(QStringLiteral("recording_1"),
-                                                            QStringLiteral("Mea"), path, 5s,
-                                                            LocalDateTime::now()));
+            recording = CustomRecording(QStringLiteral("recording_1"), QStringLiteral("Mea"), path,
+                                        5s, LocalDateTime::now());
         PlaybackStateProvider& provider = playbackStateProvider(f.scope);
 
         playbackControlsProvider(f.scope).startSession(config(formulaId), recording);
@@ -139,7 +139,6 @@ private slots:
                 property double totalMs: PlaybackStateProvider.state.totalDurationMs
                 property bool loading: PlaybackStateProvider.status === PlaybackStateProvider.Loading
                 property bool music: PlaybackStateProvider.state.phase === PlaybackPhase.Music
-                function start(config) { PlaybackControls.startSession(config) }
                 function pause() { PlaybackControls.pause() }
             })",
                           QUrl());
@@ -147,8 +146,7 @@ private slots:
         QVERIFY2(object, qPrintable(component.errorString()));
         QVERIFY(object->property("loading").toBool());
 
-        QMetaObject::invokeMethod(object.get(), "start",
-                                  Q_ARG(QVariant, QVariant::fromValue(config(std::nullopt))));
+        playbackControlsProvider(f.scope).startSession(config(std::nullopt), std::nullopt);
         QCOMPARE(object->property("status").toInt(), int(PlaybackStateProvider::Status::Data));
         QVERIFY(object->property("music").toBool());
         QCOMPARE(object->property("cycles").toInt(), 2);
