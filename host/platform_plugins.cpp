@@ -19,12 +19,8 @@ void registerPlatformPlugins(PlatformRegistry& registry,
     registry.registerPlugin<MediaSessionService>(Kind::MediaSession, [applicationActions] {
         return std::make_shared<MprisMediaSessionService>(applicationActions);
     });
-    // PulseAudio/PipeWire manage the audio session themselves.
-    registry.registerNoOp(Kind::AudioSession);
     registry.registerPlugin<AudioPlayer>(
         Kind::AudioPlayer, [] { return std::make_shared<GstAudioPlayer>(AssetPaths::root()); });
-    // No package metadata is read on the desktop.
-    registry.registerNoOp(Kind::PackageInfo);
     registry.registerPlugin<AppDirectories>(
         Kind::Directories, [] { return std::make_shared<StandardAppDirectories>(); });
     registry.registerPlugin<AudioRecorder>(Kind::MicrophoneRecorder,

@@ -15,14 +15,6 @@ using Kind = PlatformRegistry::Kind;
 
 namespace {
 
-MediaSessionConfig mediaSessionConfig() {
-    return {
-        .channelId = QStringLiteral("org.velamor.app.channel.audio"),
-        .channelName = QStringLiteral("Velamor Playback"),
-        .notificationIcon = QStringLiteral("mipmap/ic_launcher"),
-    };
-}
-
 // A stored value of the wrong type must not keep the application from starting.
 bool storedKeepScreenOn(const PreferencesStore& store) {
     try {
@@ -53,12 +45,10 @@ QCoro::Task<std::unique_ptr<StateScope>> Startup::run() {
     try {
         std::shared_ptr<MediaSessionService> service =
             m_registry.shared<MediaSessionService>(Kind::MediaSession);
-        co_await service->init(
-            [this, &handler]() -> MediaSessionHandler* {
-                handler = &m_handlerInstance();
-                return handler;
-            },
-            mediaSessionConfig());
+        co_await service->init([this, &handler]() -> MediaSessionHandler* {
+            handler = &m_handlerInstance();
+            return handler;
+        });
     } catch (const std::exception& e) {
         m_out << "Warning: Background media service initialization failed, background "
                  "playback disabled: "

@@ -18,13 +18,12 @@ struct MediaItem {
     bool operator==(const MediaItem&) const = default;
 };
 
+// What the desktop's media controls may ask for.
 enum class MediaControl { Play, Pause, Stop };
-enum class MediaAction { Play, Pause, Stop };
 enum class MediaProcessingState { Idle, Loading, Buffering, Ready, Completed };
 
 struct MediaPlaybackState {
     QList<MediaControl> controls;
-    QList<MediaAction> systemActions;
     bool playing = false;
     std::chrono::microseconds position{0};
     MediaProcessingState processingState = MediaProcessingState::Idle;

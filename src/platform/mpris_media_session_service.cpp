@@ -29,9 +29,7 @@ MprisMediaSessionService::~MprisMediaSessionService() {
     m_connection->unregisterObject(kObjectPath);
 }
 
-QCoro::Task<MediaSessionHandler*> MprisMediaSessionService::init(Builder builder,
-                                                                 MediaSessionConfig) {
-    // Notification settings have no counterpart in MPRIS.
+QCoro::Task<MediaSessionHandler*> MprisMediaSessionService::init(Builder builder) {
     if (!m_connection->isConnected())
         throw PlatformError(QStringLiteral("No D-Bus session bus: ") +
                             m_connection->lastError().message());

@@ -21,7 +21,7 @@ public:
 
     // Throws PlatformError when the bus is unreachable or neither the player's name nor its
     // per-process instance name can be owned; nothing stays registered then.
-    QCoro::Task<MediaSessionHandler*> init(Builder builder, MediaSessionConfig config) override;
+    QCoro::Task<MediaSessionHandler*> init(Builder builder) override;
 
     // The bus name owned after init.
     QString busName() const { return m_busName; }

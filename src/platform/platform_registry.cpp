@@ -5,20 +5,14 @@ PlatformRegistry& PlatformRegistry::instance() {
     return *registry;
 }
 
-void PlatformRegistry::registerNoOp(Kind kind) {
-    add(kind, {});
-}
-
 void PlatformRegistry::add(Kind kind, Factory factory) {
     m_factories[kind] = std::move(factory);
     std::erase_if(m_shared, [kind](const auto& shared) { return shared.first == kind; });
-    m_order.removeAll(kind);
-    m_order.append(kind);
 }
 
 const PlatformRegistry::Factory& PlatformRegistry::factory(Kind kind) const {
     auto it = m_factories.find(kind);
-    if (it == m_factories.end() || !it->second)
+    if (it == m_factories.end())
         throw PlatformError(
             QStringLiteral("Platform service %1 is not available").arg(static_cast<int>(kind)));
     return it->second;
@@ -38,5 +32,4 @@ void PlatformRegistry::clear() {
     while (!m_shared.empty())
         m_shared.pop_back();
     m_factories.clear();
-    m_order.clear();
 }

@@ -2,8 +2,6 @@
 
 #include "platform_error.h"
 
-#include <QList>
-
 #include <functional>
 #include <map>
 #include <memory>
@@ -11,7 +9,7 @@
 #include <vector>
 
 // The platform services App talks to. The host registers the real implementations before App
-// starts; tests register fakes. Kinds without a desktop counterpart are registered as no-ops.
+// starts; tests register fakes.
 //
 // The instance is never destroyed: the services it shares leave with clear(), which the program
 // calls while the application object and the session bus are still there. A static destructor
@@ -20,9 +18,7 @@ class PlatformRegistry {
 public:
     enum class Kind {
         MediaSession,
-        AudioSession,
         AudioPlayer,
-        PackageInfo,
         Directories,
         MicrophoneRecorder,
         PreferencesStore,
@@ -37,7 +33,6 @@ public:
     template <class T> void registerPlugin(Kind kind, std::function<std::shared_ptr<T>()> factory) {
         add(kind, [factory = std::move(factory)]() -> std::shared_ptr<void> { return factory(); });
     }
-    void registerNoOp(Kind kind);
 
     // A new instance from the registered factory.
     template <class T> std::shared_ptr<T> create(Kind kind) const {
@@ -48,7 +43,6 @@ public:
         return std::static_pointer_cast<T>(sharedInstance(kind));
     }
 
-    QList<Kind> registrationOrder() const { return m_order; }
     // Lets go of the shared instances, the last made first, and of every registration.
     void clear();
 
@@ -61,5 +55,4 @@ private:
     std::map<Kind, Factory> m_factories;
     // In the order they were made.
     std::vector<std::pair<Kind, std::shared_ptr<void>>> m_shared;
-    QList<Kind> m_order;
 };

@@ -556,8 +556,6 @@ void BlessingAudioHandler::_updateMediaMetadata(const PlaybackState& state) {
     if (active) {
         playback.controls = {state.isPlaying() ? MediaControl::Pause : MediaControl::Play,
                              MediaControl::Stop};
-        playback.systemActions = {state.isPlaying() ? MediaAction::Pause : MediaAction::Play,
-                                  MediaAction::Stop};
     }
     playback.playing = state.isPlaying();
     playback.position = state.position();

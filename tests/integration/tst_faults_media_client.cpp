@@ -98,7 +98,7 @@ private slots:
         const QString serviceName = QStringLiteral("service-") + QTest::currentDataTag();
         auto service = std::make_unique<MprisMediaSessionService>(
             MprisApplicationActions{}, QDBusConnection::connectToBus(m_address, serviceName));
-        QCOMPARE(awaitTask(service->init([&] { return &handler; }, {})), &handler);
+        QCOMPARE(awaitTask(service->init([&] { return &handler; })), &handler);
 
         const SessionConfig config(45s, 3, std::nullopt, true, false, false, true, false);
         awaitTask(handler.startSession(config, std::nullopt));

@@ -136,7 +136,7 @@ private slots:
         BlessingAudioHandler handler(
             std::make_shared<GstAudioPlayer>(m_root.path(), server.sinkDescription()));
         MprisMediaSessionService media({});
-        QCOMPARE(awaitTask(media.init([&] { return &handler; }, {})), &handler);
+        QCOMPARE(awaitTask(media.init([&] { return &handler; })), &handler);
         Published seen(handler);
 
         QVERIFY2(server.startRecording(), qPrintable(server.error()));

@@ -48,15 +48,11 @@ public:
     }
     void step(bool playing, std::chrono::microseconds position = 0us) {
         const auto toggle = playing ? MediaControl::Pause : MediaControl::Play;
-        const auto action = playing ? MediaAction::Pause : MediaAction::Play;
-        publishMediaPlaybackState({{toggle, MediaControl::Stop},
-                                   {action, MediaAction::Stop},
-                                   playing,
-                                   position,
-                                   MediaProcessingState::Ready});
+        publishMediaPlaybackState(
+            {{toggle, MediaControl::Stop}, playing, position, MediaProcessingState::Ready});
     }
     void end(MediaProcessingState processing) {
-        publishMediaPlaybackState({{}, {}, false, 0us, processing});
+        publishMediaPlaybackState({{}, false, 0us, processing});
         publishMediaItem(std::nullopt);
     }
 };
@@ -137,7 +133,7 @@ class TstMprisMediaSessionService : public QObject {
     static std::unique_ptr<MprisMediaSessionService> started(SessionHandler& handler,
                                                              MprisApplicationActions actions) {
         auto service = std::make_unique<MprisMediaSessionService>(std::move(actions));
-        MediaSessionHandler* built = awaitTask(service->init([&] { return &handler; }, {}));
+        MediaSessionHandler* built = awaitTask(service->init([&] { return &handler; }));
         return built == &handler ? std::move(service) : nullptr;
     }
 
@@ -371,7 +367,7 @@ private slots:
         {
             MprisMediaSessionService service({});
             QVERIFY_THROWS_EXCEPTION(PlatformError,
-                                     awaitTask(service.init([&] { return &handler; }, {})));
+                                     awaitTask(service.init([&] { return &handler; })));
             QCOMPARE(QDBusConnection::sessionBus().objectRegisteredAt(kPath), nullptr);
         }
         other.unregisterService(kName);
@@ -388,7 +384,7 @@ private slots:
         SessionHandler handler;
         MprisMediaSessionService service({}, none);
         try {
-            awaitTask(service.init([&] { return &handler; }, {}));
+            awaitTask(service.init([&] { return &handler; }));
             QFAIL("init succeeded without a bus");
         } catch (const PlatformError& e) {
             QVERIFY(!e.text().isEmpty());

@@ -388,8 +388,6 @@ private slots:
         QCOMPARE(f.states.last(), PlaybackState(PlaybackPhase::Bell, 45s, 45s, 1, 2, false));
         QCOMPARE(f.handler.mediaPlaybackState().controls,
                  QList<MediaControl>({MediaControl::Play, MediaControl::Stop}));
-        QCOMPARE(f.handler.mediaPlaybackState().systemActions,
-                 QList<MediaAction>({MediaAction::Play, MediaAction::Stop}));
         QVERIFY(!f.handler.mediaPlaybackState().playing);
         QCOMPARE(f.logMessages().last(), QStringLiteral("Playback paused"));
 
@@ -527,7 +525,7 @@ private slots:
         QCOMPARE(f.states.last(), PlaybackState::idle());
         QCOMPARE(f.handler.mediaItem(), std::nullopt);
         QCOMPARE(f.handler.mediaPlaybackState(),
-                 (MediaPlaybackState{{}, {}, false, 0us, MediaProcessingState::Idle}));
+                 (MediaPlaybackState{{}, false, 0us, MediaProcessingState::Idle}));
         QCOMPARE(f.logMessages().last(), QStringLiteral("Playback stopped"));
 
         // Nothing of the stopped session follows, even if the player reports an end.
@@ -573,7 +571,6 @@ private slots:
         QCOMPARE(f.handler.mediaItem(), formulaItem);
         QCOMPARE(f.handler.mediaPlaybackState(),
                  (MediaPlaybackState{{MediaControl::Pause, MediaControl::Stop},
-                                     {MediaAction::Pause, MediaAction::Stop},
                                      true,
                                      0us,
                                      MediaProcessingState::Ready}));
@@ -916,7 +913,6 @@ private slots:
                                       QStringLiteral("pulsesink.c"));
         QCOMPARE(f.states.last(), stopped);
         const MediaPlaybackState paused{{MediaControl::Play, MediaControl::Stop},
-                                        {MediaAction::Play, MediaAction::Stop},
                                         false,
                                         stopped.position(),
                                         MediaProcessingState::Ready};

@@ -36,16 +36,14 @@ class ScriptedMediaService : public MediaSessionService {
 public:
     explicit ScriptedMediaService(bool fail)
         : m_fail(fail) {}
-    QCoro::Task<MediaSessionHandler*> init(Builder builder, MediaSessionConfig config) override {
+    QCoro::Task<MediaSessionHandler*> init(Builder builder) override {
         if (m_fail)
             throw PlatformError(QStringLiteral("no session bus"));
-        lastConfig = config;
         handler = builder();
         ++builds;
         co_return handler;
     }
     MediaSessionHandler* handler = nullptr;
-    MediaSessionConfig lastConfig;
     int builds = 0;
 
 private:
@@ -111,8 +109,6 @@ private slots:
         QCOMPARE(f.media->builds, 1);
         QCOMPARE(f.instanceCalls, 1);
         QCOMPARE(f.media->handler, &f.handler);
-        QCOMPARE(f.media->lastConfig.channelName, QStringLiteral("Velamor Playback"));
-        QVERIFY(f.media->lastConfig.channelId.endsWith(".channel.audio"));
         QCOMPARE(&audioHandlerProvider(*scope), &f.handler);
         QCOMPARE(&sharedPreferencesProvider(*scope), f.store.get());
     }
