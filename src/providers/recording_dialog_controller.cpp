@@ -43,14 +43,14 @@ RecordingDialogController::~RecordingDialogController() {
     RecordingSessionNotifier& session = recordingSessionProvider(m_scope);
     if (!session.state().isIdle())
         session.cancelRecording();
-    else if (_showNameInput && !m_saved && _filePath)
-        recordingServiceProvider(m_scope).deleteFile(*_filePath);
+    else if (m_showNameInput && !m_saved && m_filePath)
+        recordingServiceProvider(m_scope).deleteFile(*m_filePath);
 }
 
 QString RecordingDialogController::view() const {
-    if (_permissionDenied)
+    if (m_permissionDenied)
         return QStringLiteral("permission");
-    if (_showNameInput)
+    if (m_showNameInput)
         return QStringLiteral("naming");
     if (recordingSessionProvider(m_scope).state().isIdle())
         return QStringLiteral("ready");
@@ -130,7 +130,7 @@ QCoro::Task<> RecordingDialogController::_startRecording() {
     StateScope& scope = m_scope;
     try {
         if (*m_access != MicrophoneAccess::granted) {
-            _permissionDenied = true;
+            m_permissionDenied = true;
             emit changed();
             co_return;
         }
@@ -141,7 +141,7 @@ QCoro::Task<> RecordingDialogController::_startRecording() {
             co_await session.cancelRecording();
             co_return;
         }
-        _filePath = session.state().filePath();
+        m_filePath = session.state().filePath();
         setMessage({});
     } catch (const std::exception&) {
         if (self)
@@ -167,7 +167,7 @@ QCoro::Task<> RecordingDialogController::_togglePause() {
 // the recorder lost it, the dialog starts over.
 QCoro::Task<> RecordingDialogController::_stopRecording(bool interrupted) {
     // Only the first stop counts; later requests end here until it has failed.
-    if (m_stopping || _showNameInput)
+    if (m_stopping || m_showNameInput)
         co_return;
     m_stopping = true;
     QPointer<RecordingDialogController> self(this);
@@ -180,11 +180,11 @@ QCoro::Task<> RecordingDialogController::_stopRecording(bool interrupted) {
                 co_await recordingServiceProvider(scope).deleteFile(*result.filePath);
             co_return;
         }
-        _duration = result.duration;
-        _filePath = result.filePath;
-        _volumeGain = result.volumeGain;
+        m_duration = result.duration;
+        m_filePath = result.filePath;
+        m_volumeGain = result.volumeGain;
         m_proposedName = recordingsProvider(scope).nextDefaultName();
-        _showNameInput = true;
+        m_showNameInput = true;
         setMessage(interrupted ? kMicrophoneGone : QString());
     } catch (const std::exception&) {
         if (!self)
@@ -192,19 +192,19 @@ QCoro::Task<> RecordingDialogController::_stopRecording(bool interrupted) {
         m_stopping = false;
         setMessage(interrupted ? kRecordingLost : kNoAnswer);
     }
-    if (interrupted && self && !_showNameInput)
+    if (interrupted && self && !m_showNameInput)
         co_await session.cancelRecording();
 }
 
 void RecordingDialogController::saveRecording(const QString& name) {
     const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty() || !_filePath || _isSaving)
+    if (trimmed.isEmpty() || !m_filePath || m_isSaving)
         return;
-    _isSaving = true;
+    m_isSaving = true;
     emit changed();
-    const QString id = _filePath->section(QLatin1Char('/'), -1).remove(QStringLiteral(".m4a"));
-    const CustomRecording recording(id, trimmed, *_filePath, _duration > 0us ? _duration : 1s,
-                                    LocalDateTime::now(), _volumeGain);
+    const QString id = m_filePath->section(QLatin1Char('/'), -1).remove(QStringLiteral(".m4a"));
+    const CustomRecording recording(id, trimmed, *m_filePath, m_duration > 0us ? m_duration : 1s,
+                                    LocalDateTime::now(), m_volumeGain);
     RecordingsNotifier& recordings = recordingsProvider(m_scope);
     recordings.add(recording);
     m_saved = recordings.findById(id).has_value();

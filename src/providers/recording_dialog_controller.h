@@ -40,7 +40,7 @@ public:
     QString view() const;
     bool noMicrophone() const;
     bool isPaused() const;
-    bool isSaving() const { return _isSaving; }
+    bool isSaving() const { return m_isSaving; }
     bool canStop() const;
     QString elapsedText() const;
     QString remainingText() const;
@@ -69,17 +69,17 @@ private:
     void setMessage(const QString& message);
 
     StateScope& m_scope;
-    bool _isSaving = false;
-    bool _permissionDenied = false;
+    bool m_isSaving = false;
+    bool m_permissionDenied = false;
     std::optional<MicrophoneAccess> m_access;
     // "Începe" came before the answer on the microphone; it starts once the answer is in.
     bool m_startRequested = false;
-    bool _showNameInput = false;
+    bool m_showNameInput = false;
     bool m_stopping = false;
     bool m_saved = false;
-    std::optional<QString> _filePath;
-    std::chrono::microseconds _duration{0};
-    double _volumeGain = 1.0;
+    std::optional<QString> m_filePath;
+    std::chrono::microseconds m_duration{0};
+    double m_volumeGain = 1.0;
     QString m_proposedName;
     QString m_message;
 };

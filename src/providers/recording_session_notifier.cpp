@@ -22,7 +22,7 @@ RecordingSessionNotifier::RecordingSessionNotifier(StateScope& scope, PeriodicTi
 void RecordingSessionNotifier::onInterrupted() {
     if (m_state.isIdle())
         return;
-    _timer.reset();
+    m_timer.reset();
     setState(m_state.copyWith(std::nullopt, recordedSoFar()));
     emit interrupted();
 }
@@ -43,8 +43,8 @@ void RecordingSessionNotifier::setState(RecordingSessionState state) {
 }
 
 void RecordingSessionNotifier::cancelTimerAndSubscription() {
-    _timer.reset();
-    disconnect(_amplitudeSubscription);
+    m_timer.reset();
+    disconnect(m_amplitudeSubscription);
     disconnect(m_interruptionSubscription);
 }
 
@@ -56,11 +56,11 @@ QCoro::Task<> RecordingSessionNotifier::startRecording() {
     RecordingService& service = recordingServiceProvider(m_scope);
     const QString id = recordingIdPrefix + QString::number(m_clock());
     const QString path = service.generateFilePath(id);
-    _amplitudes.clear();
+    m_amplitudes.clear();
     co_await service.startRecording(path);
-    disconnect(_amplitudeSubscription);
-    _amplitudeSubscription = connect(&service, &RecordingService::amplitudeSampled, this,
-                                     [this](double dbfs) { _amplitudes.append(dbfs); });
+    disconnect(m_amplitudeSubscription);
+    m_amplitudeSubscription = connect(&service, &RecordingService::amplitudeSampled, this,
+                                      [this](double dbfs) { m_amplitudes.append(dbfs); });
     disconnect(m_interruptionSubscription);
     m_interruptionSubscription = connect(&service, &RecordingService::interrupted, this,
                                          &RecordingSessionNotifier::onInterrupted);
@@ -76,15 +76,15 @@ std::chrono::microseconds RecordingSessionNotifier::recordedSoFar() const {
 }
 
 void RecordingSessionNotifier::_startTimer() {
-    _timer = m_timers();
-    connect(_timer.get(), &PeriodicTimer::tick, this,
+    m_timer = m_timers();
+    connect(m_timer.get(), &PeriodicTimer::tick, this,
             [this] { setState(m_state.copyWith(std::nullopt, recordedSoFar())); });
-    _timer->start(100ms);
+    m_timer->start(100ms);
 }
 
 QCoro::Task<> RecordingSessionNotifier::pauseRecording() {
     co_await recordingServiceProvider(m_scope).pauseRecording();
-    _timer.reset();
+    m_timer.reset();
     setState(m_state.copyWith(RecordingSessionStatus::paused, recordedSoFar()));
 }
 
@@ -99,15 +99,15 @@ QCoro::Task<RecordingResult> RecordingSessionNotifier::stopRecording() {
     RecordingService& service = recordingServiceProvider(m_scope);
     const std::optional<QString> path = co_await service.stopRecording();
     const std::chrono::microseconds duration = service.recorded();
-    const double gain = RecordingService::computeGain(_amplitudes);
-    _amplitudes.clear();
+    const double gain = RecordingService::computeGain(m_amplitudes);
+    m_amplitudes.clear();
     setState({});
     co_return RecordingResult{duration, path, gain};
 }
 
 QCoro::Task<> RecordingSessionNotifier::cancelRecording() {
     cancelTimerAndSubscription();
-    _amplitudes.clear();
+    m_amplitudes.clear();
     if (const std::optional<QString> path = m_state.filePath())
         co_await recordingServiceProvider(m_scope).cancelRecording(*path);
     setState({});

@@ -71,10 +71,10 @@ private:
     PeriodicTimer::Factory m_timers;
     Clock m_clock;
     RecordingSessionState m_state;
-    std::unique_ptr<PeriodicTimer> _timer;
-    QMetaObject::Connection _amplitudeSubscription;
+    std::unique_ptr<PeriodicTimer> m_timer;
+    QMetaObject::Connection m_amplitudeSubscription;
     QMetaObject::Connection m_interruptionSubscription;
-    QList<double> _amplitudes;
+    QList<double> m_amplitudes;
 };
 
 RecordingSessionNotifier& recordingSessionProvider(StateScope& scope);

@@ -112,11 +112,11 @@ QCoro::Task<> recoverSavedFile(std::shared_ptr<AudioRecorder> recorder, QString 
 RecordingService::RecordingService(std::shared_ptr<AudioRecorder> recorder,
                                    std::shared_ptr<AppDirectories> directories, QObject* parent)
     : QObject(parent)
-    , _recorder(std::move(recorder))
-    , _directories(std::move(directories)) {
-    connect(_recorder.get(), &AudioRecorder::amplitudeSampled, this,
+    , m_recorder(std::move(recorder))
+    , m_directories(std::move(directories)) {
+    connect(m_recorder.get(), &AudioRecorder::amplitudeSampled, this,
             &RecordingService::amplitudeSampled);
-    connect(_recorder.get(), &AudioRecorder::interrupted, this, [this](const QString& reason) {
+    connect(m_recorder.get(), &AudioRecorder::interrupted, this, [this](const QString& reason) {
         AppLog::error(kSource, QStringLiteral("Recording interrupted"), reason);
         emit interrupted();
     });
@@ -125,15 +125,15 @@ RecordingService::RecordingService(std::shared_ptr<AudioRecorder> recorder,
 RecordingService::~RecordingService() = default;
 
 QCoro::Task<MicrophoneAccess> RecordingService::microphoneAccess() {
-    co_return co_await _recorder->microphoneAccess();
+    co_return co_await m_recorder->microphoneAccess();
 }
 
 std::chrono::microseconds RecordingService::recorded() const {
-    return _recorder->recorded();
+    return m_recorder->recorded();
 }
 
 QString RecordingService::_getRecordingsDir() const {
-    const QString dir = _directories->documentsDirectory() + QStringLiteral("/recordings");
+    const QString dir = m_directories->documentsDirectory() + QStringLiteral("/recordings");
     if (!QDir(dir).exists() && !QDir().mkpath(dir))
         throw PlatformError(QStringLiteral("Cannot create the directory %1").arg(dir));
     return dir;
@@ -147,7 +147,7 @@ QString RecordingService::generateFilePath(const QString& id) {
 
 QCoro::Task<> RecordingService::startRecording(QString path) {
     try {
-        co_await _recorder->start(path);
+        co_await m_recorder->start(path);
         AppLog::info(kSource, QStringLiteral("Recording started: ") + path);
     } catch (const std::exception& e) {
         AppLog::error(kSource, QStringLiteral("Failed to start recording"), describe(e));
@@ -157,7 +157,7 @@ QCoro::Task<> RecordingService::startRecording(QString path) {
 
 QCoro::Task<> RecordingService::pauseRecording() {
     try {
-        co_await _recorder->pause();
+        co_await m_recorder->pause();
         AppLog::info(kSource, QStringLiteral("Recording paused"));
     } catch (const std::exception& e) {
         AppLog::error(kSource, QStringLiteral("Failed to pause recording"), describe(e));
@@ -167,7 +167,7 @@ QCoro::Task<> RecordingService::pauseRecording() {
 
 QCoro::Task<> RecordingService::resumeRecording() {
     try {
-        co_await _recorder->resume();
+        co_await m_recorder->resume();
         AppLog::info(kSource, QStringLiteral("Recording resumed"));
     } catch (const std::exception& e) {
         AppLog::error(kSource, QStringLiteral("Failed to resume recording"), describe(e));
@@ -177,7 +177,7 @@ QCoro::Task<> RecordingService::resumeRecording() {
 
 QCoro::Task<std::optional<QString>> RecordingService::stopRecording() {
     try {
-        const std::optional<QString> path = co_await _recorder->stop();
+        const std::optional<QString> path = co_await m_recorder->stop();
         AppLog::info(kSource,
                      QStringLiteral("Recording stopped: ") + path.value_or(QStringLiteral("null")));
         co_return path;
@@ -189,7 +189,7 @@ QCoro::Task<std::optional<QString>> RecordingService::stopRecording() {
 
 QCoro::Task<> RecordingService::cancelRecording(QString path) {
     try {
-        co_await _recorder->stop();
+        co_await m_recorder->stop();
     } catch (const std::exception&) {
         // The file goes away anyway; a recorder that was not recording is no concern here.
     }
@@ -248,7 +248,7 @@ void RecordingService::removeUnfinishedFiles(const QStringList& savedPaths) {
         if (!isRecordingFileName(name) || isFinishedMp4(path))
             continue;
         if (saved.contains(path)) {
-            recoverSavedFile(_recorder, path);
+            recoverSavedFile(m_recorder, path);
             continue;
         }
         if (QFile::remove(path))
@@ -259,7 +259,7 @@ void RecordingService::removeUnfinishedFiles(const QStringList& savedPaths) {
 }
 
 QCoro::Task<> RecordingService::dispose() {
-    co_await _recorder->release();
+    co_await m_recorder->release();
 }
 
 double RecordingService::computeGain(const QList<double>& levels) {

@@ -62,6 +62,6 @@ signals:
 private:
     QString _getRecordingsDir() const;
 
-    std::shared_ptr<AudioRecorder> _recorder;
-    std::shared_ptr<AppDirectories> _directories;
+    std::shared_ptr<AudioRecorder> m_recorder;
+    std::shared_ptr<AppDirectories> m_directories;
 };
