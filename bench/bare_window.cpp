@@ -12,20 +12,18 @@ int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Material"));
     QQmlApplicationEngine engine;
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app,
-                     [](QObject* object, const QUrl&) {
-                         auto* window = qobject_cast<QQuickWindow*>(object);
-                         if (!window)
-                             QCoreApplication::exit(EXIT_FAILURE);
-                         else
-                             QObject::connect(window, &QQuickWindow::frameSwapped, window, [] {
-                                 BenchProbe::report("first_frame_ms",
-                                                    BenchProbe::msSinceProcessStart());
-                                 BenchProbe::report("peak_rss_kib",
-                                                    double(BenchProbe::statusKiB("VmHWM")));
-                                 std::_Exit(EXIT_SUCCESS);
-                             });
-                     });
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreated, &app, [](QObject* object, const QUrl&) {
+            auto* window = qobject_cast<QQuickWindow*>(object);
+            if (!window)
+                QCoreApplication::exit(EXIT_FAILURE);
+            else
+                QObject::connect(window, &QQuickWindow::frameSwapped, window, [] {
+                    BenchProbe::report("first_frame_ms", BenchProbe::msSinceProcessStart());
+                    BenchProbe::report("peak_rss_kib", double(BenchProbe::statusKiB("VmHWM")));
+                    std::_Exit(EXIT_SUCCESS);
+                });
+        });
     engine.loadData(R"(
         import QtQuick
         import QtQuick.Controls.Material
