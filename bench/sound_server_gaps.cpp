@@ -33,22 +33,7 @@ namespace {
 
 constexpr int toneCycles = 6;
 
-using Codec = ToneFile::Codec;
-
-using Sound = SessionSound;
-
 const QString& recordingId = toneRecordingId;
-
-// R: the user's recording; M: music; G: gong; T: thanksgiving.
-const std::map<QChar, Sound>& toneSounds() {
-    static const std::map<QChar, Sound> all{
-        {u'R', {QStringLiteral("recordings/tone.m4a"), {330, 1.5, 44100, 1, Codec::AacInMp4}}},
-        {u'M', {*musicAssetByCycleSeconds(45), {440, 2.5, 44100, 2, Codec::Mp3}}},
-        {u'G', {QStringLiteral("assets/audio/gong.mp3"), {550, 1.0, 22050, 1, Codec::Mp3}}},
-        {u'T', {thanksgivingFormulaAsset, {660, 1.5, 48000, 2, Codec::Mp3}}},
-    };
-    return all;
-}
 
 const char* verdict(bool met) {
     return met ? "met" : "NOT met";
@@ -144,7 +129,7 @@ bool decodeAll(const HeardSession& heard, const QString& root, const QString& or
 bool toneSession(PrivateSoundServer& server, const HeardSession& heard, const QString& output) {
     QTemporaryDir root;
     std::map<QChar, QString> paths;
-    for (const auto& [key, sound] : toneSounds()) {
+    for (const auto& [key, sound] : toneSessionSounds()) {
         if (const QString error = sound.tone.write(root.filePath(sound.path)); !error.isEmpty()) {
             std::fprintf(stderr, "sound_server_gaps: %s\n", qPrintable(error));
             return false;
@@ -161,7 +146,7 @@ bool toneSession(PrivateSoundServer& server, const HeardSession& heard, const QS
 
     const SessionConfig config(45s, toneCycles, recordingId, true, true, false, true, false);
     const CustomRecording recording(recordingId, QStringLiteral("Tone"),
-                                    root.filePath(toneSounds().at(u'R').path), 1500ms,
+                                    root.filePath(toneSessionSounds().at(u'R').path), 1500ms,
                                     LocalDateTime::now());
     try {
         const RecordedSession session =

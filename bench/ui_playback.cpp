@@ -5,14 +5,10 @@
 // the headless player (playback_cpu --player-only) playing the same file at the same time, and
 // how many frames are drawn while nothing on screen changes: on the completion view, in the idle
 // layout, and paused.
+#include "bench_app.h"
 #include "bench_probe.h"
-#include "main_window.h"
-#include "platform_plugins.h"
 
 #include "app/state_scope.h"
-#include "app/velamor_main.h"
-#include "platform/gst_audio_player.h"
-#include "platform/platform_registry.h"
 #include "providers/home_view_model.h"
 #include "providers/session_config_notifier.h"
 #include "providers/session_provider.h"
@@ -20,7 +16,6 @@
 
 #include <QGuiApplication>
 #include <QProcess>
-#include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTimer>
@@ -238,34 +233,18 @@ int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("velamor"));
 
-    registerPlatformPlugins(PlatformRegistry::instance(), {});
-    PlatformRegistry::instance().registerPlugin<AudioPlayer>(
-        PlatformRegistry::Kind::AudioPlayer, [] {
-            return std::make_shared<GstAudioPlayer>(QStringLiteral(VELAMOR_SOURCE_DIR),
-                                                    QStringLiteral("fakesink sync=true"));
-        });
+    BenchApp::registerPlatform(QStringLiteral(VELAMOR_SOURCE_DIR));
 
     FrameLog frames;
     std::unique_ptr<Script> script;
-    MainWindow::chooseRenderer();
-    QQmlApplicationEngine engine;
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app,
-                     [&](QObject* object, const QUrl&) {
-                         auto* window = qobject_cast<QQuickWindow*>(object);
-                         if (!window) {
-                             QCoreApplication::exit(EXIT_FAILURE);
-                             return;
-                         }
-                         MainWindow::place(*window, QGuiApplication::primaryScreen());
-                         QObject::connect(
-                             window, &QQuickWindow::frameSwapped, window,
-                             [&frames] { frames.add(); }, Qt::DirectConnection);
-                         // Give startup a moment to settle before the session begins.
-                         after(1500, [&] {
-                             script = std::make_unique<Script>(*StateScope::root(), frames);
-                             script->start();
-                         });
-                     });
-    QCoro::Task<> appStarted = velamorMain(engine);
-    return QGuiApplication::exec();
+    return BenchApp::exec([&](QQuickWindow& window) {
+        QObject::connect(
+            &window, &QQuickWindow::frameSwapped, &window, [&frames] { frames.add(); },
+            Qt::DirectConnection);
+        // Give startup a moment to settle before the session begins.
+        after(1500, [&] {
+            script = std::make_unique<Script>(*StateScope::root(), frames);
+            script->start();
+        });
+    });
 }

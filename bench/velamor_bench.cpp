@@ -1,18 +1,13 @@
 // The application's own startup, as the host runs it, with the first frame of the root view
 // timed. With "--cycles N" it then runs an N-cycle session (short generated sounds, silent
 // output) behind the live view and reports the peak memory once the session is complete.
+#include "bench_app.h"
 #include "bench_probe.h"
-#include "main_window.h"
-#include "platform_plugins.h"
 #include "test_asset_root.h"
 
-#include "app/velamor_main.h"
-#include "platform/gst_audio_player.h"
-#include "platform/platform_registry.h"
 #include "services/blessing_audio_handler.h"
 
 #include <QGuiApplication>
-#include <QQmlApplicationEngine>
 #include <QQuickWindow>
 
 using namespace std::chrono_literals;
@@ -45,40 +40,24 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setApplicationName(QStringLiteral("velamor"));
     const int cycles = (argc == 3 && qstrcmp(argv[1], "--cycles") == 0) ? atoi(argv[2]) : 0;
 
-    registerPlatformPlugins(PlatformRegistry::instance(), {});
     std::unique_ptr<TestAssetRoot> assets;
     if (cycles > 0) {
         assets = std::make_unique<TestAssetRoot>();
         if (!assets->isValid())
             return EXIT_FAILURE;
-        PlatformRegistry::instance().registerPlugin<AudioPlayer>(
-            PlatformRegistry::Kind::AudioPlayer, [root = assets->path()] {
-                return std::make_shared<GstAudioPlayer>(root, QStringLiteral("fakesink sync=true"));
-            });
     }
+    BenchApp::registerPlatform(assets ? std::optional(assets->path()) : std::nullopt);
 
-    MainWindow::chooseRenderer();
-    QQmlApplicationEngine engine;
-    QObject::connect(
-        &engine, &QQmlApplicationEngine::objectCreated, &app,
-        [cycles](QObject* object, const QUrl&) {
-            auto* window = qobject_cast<QQuickWindow*>(object);
-            if (!window) {
-                QCoreApplication::exit(EXIT_FAILURE);
-                return;
-            }
-            MainWindow::place(*window, QGuiApplication::primaryScreen());
-            QObject::connect(
-                window, &QQuickWindow::frameSwapped, window,
-                [cycles] {
-                    BenchProbe::report("first_frame_ms", BenchProbe::msSinceProcessStart());
-                    BenchProbe::report("peak_rss_kib", double(BenchProbe::statusKiB("VmHWM")));
-                    if (cycles == 0)
-                        std::_Exit(EXIT_SUCCESS);
-                    runSession(cycles);
-                },
-                Qt::SingleShotConnection);
-        });
-    QCoro::Task<> appStarted = velamorMain(engine);
-    return QGuiApplication::exec();
+    return BenchApp::exec([cycles](QQuickWindow& window) {
+        QObject::connect(
+            &window, &QQuickWindow::frameSwapped, &window,
+            [cycles] {
+                BenchProbe::report("first_frame_ms", BenchProbe::msSinceProcessStart());
+                BenchProbe::report("peak_rss_kib", double(BenchProbe::statusKiB("VmHWM")));
+                if (cycles == 0)
+                    std::_Exit(EXIT_SUCCESS);
+                runSession(cycles);
+            },
+            Qt::SingleShotConnection);
+    });
 }

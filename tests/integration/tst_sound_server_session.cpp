@@ -6,13 +6,11 @@
 // recordings, 22.05, 44.1 and 48 kHz).
 #include "counting_wav.h"
 #include "heard_session.h"
-#include "models/formulas.h"
 #include "private_sound_server.h"
 #include "recorded_session.h"
 #include "tone_file.h"
 
 #include "await_task.h"
-#include "constants/duration_preset.h"
 #include "platform/gst_audio_player.h"
 
 #include <QDir>
@@ -43,20 +41,6 @@ using Codec = ToneFile::Codec;
 using Sound = SessionSound;
 
 const QString& recordingId = toneRecordingId;
-
-// R: the user's recording; F: a catalogue formula; M: music; G: gong; T: thanksgiving.
-const std::map<QChar, Sound>& sounds() {
-    static const std::map<QChar, Sound> all{
-        {u'R', {QStringLiteral("recordings/tone.m4a"), {330, 1.5, 44100, 1, Codec::AacInMp4}}},
-        {u'F',
-         {findFormula(QStringLiteral("formula1"))->audioAssetMale(),
-          {770, 1.5, 48000, 1, Codec::Mp3}}},
-        {u'M', {*musicAssetByCycleSeconds(45), {440, 2.5, 44100, 2, Codec::Mp3}}},
-        {u'G', {QStringLiteral("assets/audio/gong.mp3"), {550, 1.0, 22050, 1, Codec::Mp3}}},
-        {u'T', {thanksgivingFormulaAsset, {660, 1.5, 48000, 2, Codec::Mp3}}},
-    };
-    return all;
-}
 
 QString fileName(const QString& path) {
     return path.section(u'/', -1);
@@ -98,7 +82,7 @@ private slots:
     void initTestCase() {
         QVERIFY2(m_root.isValid(), qPrintable(m_root.errorString()));
         m_heard = std::make_unique<HeardSession>(m_server.rate(), m_server.channels());
-        for (const auto& [key, sound] : sounds()) {
+        for (const auto& [key, sound] : toneSessionSounds()) {
             const QString path = m_root.filePath(sound.path);
             const QString error = sound.tone.write(path);
             QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -214,7 +198,7 @@ private slots:
         QFETCH(SessionConfig, config);
         QFETCH(QString, played);
         const CustomRecording recording(recordingId, QStringLiteral("Tone"),
-                                        m_root.filePath(sounds().at(u'R').path), 1500ms,
+                                        m_root.filePath(toneSessionSounds().at(u'R').path), 1500ms,
                                         LocalDateTime::now());
 
         std::vector<HeardSession::Sound> decoded;
@@ -222,8 +206,8 @@ private slots:
         double soundsMs = 0;
         for (const QChar key : played) {
             decoded.push_back(m_decoded.at(key));
-            hertz.push_back(sounds().at(key).tone.hertz);
-            soundsMs += sounds().at(key).tone.seconds * 1000;
+            hertz.push_back(toneSessionSounds().at(key).tone.hertz);
+            soundsMs += toneSessionSounds().at(key).tone.seconds * 1000;
         }
 
         RecordedSession session;
@@ -241,8 +225,8 @@ private slots:
         QStringList failures = misplacedSounds(session.recording, result, decoded, hertz);
         for (size_t i = 0; i < result.transitions.size(); ++i) {
             const HeardSession::Transition& transition = result.transitions[i];
-            const Sound& from = sounds().at(played[qsizetype(i)]);
-            const Sound& to = sounds().at(played[qsizetype(i) + 1]);
+            const Sound& from = toneSessionSounds().at(played[qsizetype(i)]);
+            const Sound& to = toneSessionSounds().at(played[qsizetype(i) + 1]);
             const double added = m_heard->milliseconds(transition.added());
             const QString line =
                 QStringLiteral("%1 (%2, decoded %3) -> %4 (%5, decoded %6): silence %7 ms, in "

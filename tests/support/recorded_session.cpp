@@ -1,5 +1,7 @@
 #include "recorded_session.h"
 
+#include "constants/duration_preset.h"
+#include "models/formulas.h"
 #include "platform/gst_audio_player.h"
 #include "services/blessing_audio_handler.h"
 
@@ -29,6 +31,20 @@ void wait(milliseconds time) {
 }
 
 } // namespace
+
+const std::map<QChar, SessionSound>& toneSessionSounds() {
+    using Codec = ToneFile::Codec;
+    static const std::map<QChar, SessionSound> all{
+        {u'R', {QStringLiteral("recordings/tone.m4a"), {330, 1.5, 44100, 1, Codec::AacInMp4}}},
+        {u'F',
+         {findFormula(QStringLiteral("formula1"))->audioAssetMale(),
+          {770, 1.5, 48000, 1, Codec::Mp3}}},
+        {u'M', {*musicAssetByCycleSeconds(45), {440, 2.5, 44100, 2, Codec::Mp3}}},
+        {u'G', {QStringLiteral("assets/audio/gong.mp3"), {550, 1.0, 22050, 1, Codec::Mp3}}},
+        {u'T', {thanksgivingFormulaAsset, {660, 1.5, 48000, 2, Codec::Mp3}}},
+    };
+    return all;
+}
 
 RecordedSession RecordedSession::record(PrivateSoundServer& server, const QString& assetRoot,
                                         const QString& sinkDescription, const SessionConfig& config,

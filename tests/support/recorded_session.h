@@ -7,6 +7,7 @@
 #include "tone_file.h"
 
 #include <chrono>
+#include <map>
 #include <optional>
 
 // What a session heard at the sound server is held to.
@@ -21,6 +22,12 @@ struct SessionSound {
 };
 
 inline const QString toneRecordingId = QStringLiteral("recording_tone");
+
+// The sounds of a tone session by letter, each a tone of its own frequency in the format of the
+// sound it stands in for (mono speech and stereo music, MP3 assets and AAC recordings, 22.05,
+// 44.1 and 48 kHz). R: the user's recording; F: a catalogue formula; M: music; G: gong;
+// T: thanksgiving.
+const std::map<QChar, SessionSound>& toneSessionSounds();
 
 // A session of the real sequencer on the real player, played into a private sound server, and
 // what that server played. The recording starts before the session and ends a second after the

@@ -1,4 +1,4 @@
-#include "constants/color_presets.h"
+#include "preset_by_id.h"
 #include "theme/app_theme.h"
 
 #include <QTest>
@@ -6,14 +6,6 @@
 namespace {
 
 using Role = MaterialScheme::Role;
-
-const ColorPreset& preset(const QString& id) {
-    for (const ColorPreset& p : colorPresets()) {
-        if (p.id() == id)
-            return p;
-    }
-    qFatal("unknown preset");
-}
 
 } // namespace
 
@@ -32,9 +24,9 @@ private slots:
     void schemeIsSeededFromTheAccentWithThePaletteSurface() {
         QFETCH(QString, id);
         QFETCH(bool, dark);
-        const AppTheme theme = dark ? zenDarkTheme(preset(id)) : zenLightTheme(preset(id));
+        const AppTheme theme = dark ? zenDarkTheme(presetById(id)) : zenLightTheme(presetById(id));
         const ZenTheme palette = ZenTheme::fromPreset(
-            preset(id), dark ? ZenTheme::Brightness::Dark : ZenTheme::Brightness::Light);
+            presetById(id), dark ? ZenTheme::Brightness::Dark : ZenTheme::Brightness::Light);
         QCOMPARE(theme.isDark(), dark);
         QCOMPARE(theme.zen(), palette);
 
@@ -45,7 +37,7 @@ private slots:
     }
 
     void stockMaterialColors() {
-        const AppTheme theme = zenDarkTheme(preset("teal"));
+        const AppTheme theme = zenDarkTheme(presetById("teal"));
         const MaterialScheme& scheme = theme.scheme();
         QCOMPARE(theme.primary(), scheme.color(Role::Primary));
         QCOMPARE(theme.accent(), scheme.color(Role::Primary));
@@ -89,7 +81,8 @@ private slots:
         QFETCH(int, weight);
         QFETCH(double, lineHeight);
         QFETCH(double, letterSpacing);
-        const AppTheme theme = dark ? zenDarkTheme(preset("red")) : zenLightTheme(preset("red"));
+        const AppTheme theme =
+            dark ? zenDarkTheme(presetById("red")) : zenLightTheme(presetById("red"));
         // Read through the meta-object, as views do.
         const TextTheme text = theme.text();
         const QVariant value =

@@ -2,6 +2,7 @@
 #include "constants/color_presets.h"
 #include "fake_preferences_store.h"
 #include "log_capture.h"
+#include "preset_by_id.h"
 #include "providers/theme_preset_notifier.h"
 #include "providers/theme_provider.h"
 
@@ -12,14 +13,6 @@
 namespace {
 
 const QString kKey = QStringLiteral("theme_preset_id");
-
-const ColorPreset& preset(const QString& id) {
-    for (const ColorPreset& p : colorPresets()) {
-        if (p.id() == id)
-            return p;
-    }
-    qFatal("unknown preset");
-}
 
 } // namespace
 
@@ -52,9 +45,9 @@ private slots:
         LogCapture log;
         FakePreferencesStore store(stored);
         ThemePresetNotifier notifier(store);
-        QCOMPARE(notifier.state(), preset(expected));
-        QCOMPARE(notifier.lightTheme(), zenLightTheme(preset(expected)));
-        QCOMPARE(notifier.darkTheme(), zenDarkTheme(preset(expected)));
+        QCOMPARE(notifier.state(), presetById(expected));
+        QCOMPARE(notifier.lightTheme(), zenLightTheme(presetById(expected)));
+        QCOMPARE(notifier.darkTheme(), zenDarkTheme(presetById(expected)));
         // Reading never writes: an unknown id stays until the next selection.
         QCOMPARE(store.writeAttempts(), 0);
         QCOMPARE(store.values(), stored);
@@ -91,12 +84,12 @@ private slots:
         ThemePresetNotifier notifier(store);
         QSignalSpy changed(&notifier, &ThemePresetNotifier::stateChanged);
 
-        notifier.selectPreset(preset(selected));
+        notifier.selectPreset(presetById(selected));
 
         QCOMPARE(changed.count(), 1);
-        QCOMPARE(notifier.state(), preset(selected));
-        QCOMPARE(notifier.lightTheme(), zenLightTheme(preset(selected)));
-        QCOMPARE(notifier.darkTheme(), zenDarkTheme(preset(selected)));
+        QCOMPARE(notifier.state(), presetById(selected));
+        QCOMPARE(notifier.lightTheme(), zenLightTheme(presetById(selected)));
+        QCOMPARE(notifier.darkTheme(), zenDarkTheme(presetById(selected)));
         QCOMPARE(store.writeAttempts(), 1);
         QCOMPARE(store.value(kKey), QVariant(selected));
         QVERIFY(log.entries().isEmpty());
@@ -109,10 +102,10 @@ private slots:
         QSignalSpy changed(&notifier, &ThemePresetNotifier::stateChanged);
         store.setWritesFail(true);
 
-        notifier.selectPreset(preset("gold"));
+        notifier.selectPreset(presetById("gold"));
 
         QCOMPARE(changed.count(), 1);
-        QCOMPARE(notifier.state(), preset("gold"));
+        QCOMPARE(notifier.state(), presetById("gold"));
         const QList<LogEntry> entries = log.from(QStringLiteral("ThemePresetNotifier"));
         QCOMPARE(entries.size(), 1);
         QCOMPARE(log.entries().size(), 1);
@@ -123,7 +116,7 @@ private slots:
         // The next start shows what was stored before.
         store.setWritesFail(false);
         ThemePresetNotifier nextStart(store);
-        QCOMPARE(nextStart.state(), preset("ocean"));
+        QCOMPARE(nextStart.state(), presetById("ocean"));
     }
 
     void providerCreatesOneNotifierOverTheSharedStore() {
@@ -133,8 +126,8 @@ private slots:
         scope.overrideWith<PreferencesStore>(QStringLiteral("sharedPreferencesProvider"), store);
         ThemePresetNotifier& first = themePresetProvider(scope);
         QCOMPARE(&themePresetProvider(scope), &first);
-        QCOMPARE(first.state(), preset("slate"));
-        first.selectPreset(preset("blue"));
+        QCOMPARE(first.state(), presetById("slate"));
+        first.selectPreset(presetById("blue"));
         QCOMPARE(store->value(kKey), QVariant(QStringLiteral("blue")));
     }
 

@@ -1,8 +1,8 @@
 #include "fake_desktop_settings.h"
 #include "fake_preferences_store.h"
+#include "preset_by_id.h"
 
 #include "app/velamor_app.h"
-#include "constants/color_presets.h"
 #include "providers/theme_preset_notifier.h"
 
 #include <QSignalSpy>
@@ -20,14 +20,6 @@ struct Fixture {
         : app(themes, (desktop->dark = desktopDark, std::unique_ptr<DesktopSettings>(desktop)),
               systemScale) {}
 };
-
-const ColorPreset& preset(const QString& id) {
-    for (const ColorPreset& p : colorPresets()) {
-        if (p.id() == id)
-            return p;
-    }
-    qFatal("no preset %s", qPrintable(id));
-}
 
 } // namespace
 
@@ -49,7 +41,7 @@ private slots:
         QFETCH(bool, dark);
         Fixture f(desktopDark);
         f.desktop->animations = false;
-        f.themes.selectPreset(preset(presetId));
+        f.themes.selectPreset(presetById(presetId));
         QCOMPARE(f.app.isDark(), dark);
         const AppTheme expected = dark ? f.themes.darkTheme() : f.themes.lightTheme();
         QCOMPARE(f.app.theme(), expected);

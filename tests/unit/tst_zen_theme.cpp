@@ -1,4 +1,5 @@
 #include "constants/color_presets.h"
+#include "preset_by_id.h"
 #include "theme/zen_theme.h"
 
 #include <QTest>
@@ -6,14 +7,6 @@
 namespace {
 
 using Brightness = ZenTheme::Brightness;
-
-const ColorPreset& preset(const QString& id) {
-    for (const ColorPreset& p : colorPresets()) {
-        if (p.id() == id)
-            return p;
-    }
-    qFatal("unknown preset");
-}
 
 QString hex(const QColor& c) {
     return QStringLiteral("%1").arg(c.rgba(), 8, 16, QLatin1Char('0')).toUpper();
@@ -81,7 +74,7 @@ private slots:
         QFETCH(QRgb, accent);
         QFETCH(QRgb, accentLight);
         QFETCH(QRgb, onAccent);
-        const ZenTheme theme = ZenTheme::fromPreset(preset(id), brightness);
+        const ZenTheme theme = ZenTheme::fromPreset(presetById(id), brightness);
         QCOMPARE(hex(theme.accent()), hex(accent));
         QCOMPARE(hex(theme.accentLight()), hex(accentLight));
         QCOMPARE(hex(theme.onAccent()), hex(onAccent));
@@ -91,8 +84,8 @@ private slots:
     // error red on a light card (2.7:1), the secondary grey on a dark chip (4.2:1), and teal's
     // accent on its own light tint (4.4:1), with white on the dark theme's teal (2.3:1).
     void fixedColorsAndSpacingFollowBrightness() {
-        const ZenTheme light = ZenTheme::fromPreset(preset("teal"), Brightness::Light);
-        const ZenTheme dark = ZenTheme::fromPreset(preset("teal"), Brightness::Dark);
+        const ZenTheme light = ZenTheme::fromPreset(presetById("teal"), Brightness::Light);
+        const ZenTheme dark = ZenTheme::fromPreset(presetById("teal"), Brightness::Dark);
         const QList<QRgb> expectedLight = {
             0xFFF5F3F0, 0xFFFFFFFF, 0xFF0D7175, deriveAccentLight(0xFF0D7377),
             0xFFFFFFFF, 0xFF333333, 0xFF6F6F6F, 0xFF48BB78,
@@ -122,21 +115,21 @@ private slots:
 
     void darkPresetMatchesPurple() {
         for (Brightness b : {Brightness::Light, Brightness::Dark})
-            QCOMPARE(ZenTheme::fromPreset(preset("dark"), b),
-                     ZenTheme::fromPreset(preset("purple"), b));
+            QCOMPARE(ZenTheme::fromPreset(presetById("dark"), b),
+                     ZenTheme::fromPreset(presetById("purple"), b));
     }
 
     void lerpEnds() {
-        const ZenTheme a = ZenTheme::fromPreset(preset("red"), Brightness::Light);
-        const ZenTheme b = ZenTheme::fromPreset(preset("blue"), Brightness::Dark);
+        const ZenTheme a = ZenTheme::fromPreset(presetById("red"), Brightness::Light);
+        const ZenTheme b = ZenTheme::fromPreset(presetById("blue"), Brightness::Dark);
         QCOMPARE(a.lerp(b, 0.0), a);
         QCOMPARE(a.lerp(b, 1.0), b);
         QCOMPARE(a.lerp(QVariant::fromValue(b), 1.0), b);
     }
 
     void lerpMidpointIsChannelWise() {
-        const ZenTheme light = ZenTheme::fromPreset(preset("purple"), Brightness::Light);
-        const ZenTheme dark = ZenTheme::fromPreset(preset("purple"), Brightness::Dark);
+        const ZenTheme light = ZenTheme::fromPreset(presetById("purple"), Brightness::Light);
+        const ZenTheme dark = ZenTheme::fromPreset(presetById("purple"), Brightness::Dark);
         const ZenTheme mid = light.lerp(dark, 0.5);
         // background 0xF5F3F0 -> 0x1A1A1E: each channel halfway.
         // QColor keeps 16 bits per channel.
@@ -159,7 +152,7 @@ private slots:
 
     void lerpAgainstAnotherTypeKeepsThisPalette() {
         QFETCH(QVariant, other);
-        const ZenTheme a = ZenTheme::fromPreset(preset("ocean"), Brightness::Dark);
+        const ZenTheme a = ZenTheme::fromPreset(presetById("ocean"), Brightness::Dark);
         QCOMPARE(a.lerp(other, 0.7), a);
     }
 
@@ -200,7 +193,7 @@ private slots:
     void everyTextColourIsReadableOnItsBackground() {
         QFETCH(QString, id);
         QFETCH(Brightness, brightness);
-        const ZenTheme t = ZenTheme::fromPreset(preset(id), brightness);
+        const ZenTheme t = ZenTheme::fromPreset(presetById(id), brightness);
         const QRgb tint = blend(t.accent().rgb(), t.accentTint().alphaF(), t.background().rgb());
         struct Pair {
             const char* what;
