@@ -33,7 +33,7 @@ ColumnLayout {
         Accessible.name: row.modelData.accessibleName
         onTapped: row.chosen(row.modelData.id)
         background: Rectangle {
-            radius: 12
+            radius: row.zen.radiusMd
             color: option.pressed ? row.zen.accentTint : "transparent"
         }
         contentItem: RowLayout {
@@ -51,8 +51,7 @@ ColumnLayout {
                 ZenLabel {
                     objectName: "optionTitle"
                     text: row.modelData.title
-                    font.pixelSize: 16 * VelamorApp.textScale
-                    font.weight: Font.Medium
+                    role: TextRole.LabelLarge
                     color: row.zen.textPrimary
                     Layout.fillWidth: true
                     wrapMode: Text.WordWrap
@@ -61,7 +60,7 @@ ColumnLayout {
                 ZenLabel {
                     objectName: "optionSubtitle"
                     text: row.modelData.subtitle
-                    font.pixelSize: 14 * VelamorApp.textScale
+                    role: TextRole.BodySmall
                     color: row.zen.textSecondary
                     Layout.fillWidth: true
                     wrapMode: Text.WordWrap

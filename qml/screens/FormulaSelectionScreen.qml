@@ -9,7 +9,6 @@ Page {
     signal done()
 
     readonly property var zen: VelamorApp.theme.zen
-    readonly property real textScale: VelamorApp.textScale
 
     FormulaSelectionModel { id: selection }
 
@@ -92,8 +91,7 @@ Page {
             text: "Formulă"
             elide: Text.ElideRight
             color: screen.zen.accent
-            font.pixelSize: 20 * screen.textScale
-            font.weight: Font.Medium
+            role: TextRole.TitleMedium
             Accessible.role: Accessible.Heading
             Accessible.name: text
         }
@@ -150,9 +148,7 @@ Page {
             ZenLabel {
                 objectName: "recordingsHeader"
                 text: "ÎNREGISTRĂRILE MELE"
-                font.pixelSize: 13 * screen.textScale
-                font.weight: Font.DemiBold
-                font.letterSpacing: 1
+                role: TextRole.Overline
                 color: screen.zen.textSecondary
                 elide: Text.ElideRight
                 Layout.topMargin: screen.zen.spacingLg
@@ -197,7 +193,7 @@ Page {
                     Layout.fillWidth: true
                     elide: Text.ElideMiddle
                     text: "Se importă „" + RecordingImportNotifier.state.importing + "”…"
-                    font.pixelSize: 14 * screen.textScale
+                    role: TextRole.BodySmall
                     color: screen.zen.textSecondary
                 }
             }
@@ -212,7 +208,7 @@ Page {
                     Layout.fillWidth: true
                     wrapMode: Text.Wrap
                     text: RecordingImportNotifier.state.message
-                    font.pixelSize: 14 * screen.textScale
+                    role: TextRole.BodySmall
                     color: screen.zen.error
                 }
                 ZenIconButton {
@@ -233,8 +229,8 @@ Page {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
                 text: "Nici o înregistrare. Apasă \"+ Nou\" pentru a înregistra o formulă."
+                role: TextRole.BodySmall
                 font.italic: true
-                font.pixelSize: 14 * screen.textScale
                 color: screen.zen.textSecondary
             }
 
@@ -282,8 +278,7 @@ Page {
                     ZenLabel {
                         objectName: "genderLabel"
                         text: "Sunt:"
-                        font.pixelSize: 16 * screen.textScale
-                        font.weight: Font.Medium
+                        role: TextRole.LabelLarge
                         color: screen.zen.textPrimary
                         Accessible.ignored: true
                     }
@@ -301,7 +296,7 @@ Page {
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
                     text: "Formulele sunt adaptate la genul\ncelui/celei care face binecuvântarea"
-                    font.pixelSize: 13 * screen.textScale
+                    role: TextRole.Hint
                     color: screen.zen.textSecondary
                 }
             }
@@ -363,7 +358,7 @@ Page {
                 wrapMode: Text.WordWrap
                 text: "Ești sigur că vrei să ștergi \"" + deleteDialog.recordingName + "\"? Această acțiune nu poate fi anulată."
                 color: screen.zen.textPrimary
-                font.pixelSize: 16 * screen.textScale
+                role: TextRole.BodyMedium
                 lineHeight: 1.3
             }
             Row {

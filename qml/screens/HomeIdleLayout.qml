@@ -63,8 +63,7 @@ HomeLayout {
         width: idle.width
         horizontalAlignment: Text.AlignHCenter
         text: HomeViewModel.totalDurationText
-        color: VelamorApp.theme.text.bodySmall.color
-        font.pixelSize: VelamorApp.theme.text.bodySmall.pixelSize * VelamorApp.textScale
+        role: TextRole.BodySmall
     }
 
     // What the last session's failure was, until the next one starts.
@@ -79,8 +78,8 @@ HomeLayout {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.WordWrap
         text: HomeViewModel.errorText
+        role: TextRole.BodySmall
         color: idle.zen.error
-        font.pixelSize: VelamorApp.theme.text.bodySmall.pixelSize * VelamorApp.textScale
         Accessible.role: Accessible.AlertMessage
     }
 

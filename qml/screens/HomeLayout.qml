@@ -22,7 +22,7 @@ Item {
         height: layout.height
     }
 
-    Text {
+    ZenText {
         id: title
         objectName: "title"
         x: layout.zen.spacingLg
@@ -32,10 +32,9 @@ Item {
         horizontalAlignment: Text.AlignHCenter
         text: "VELAMOR"
         color: layout.zen.textSecondary
-        font.pixelSize: 24 * VelamorApp.textScale
-        font.weight: Font.Medium
+        role: TextRole.TitleLarge
         font.letterSpacing: layout.metrics.titleLetterSpacing
-        lineHeight: 1.4
+        lineHeight: roleStyle.lineHeight
         fontSizeMode: Text.HorizontalFit
         minimumPixelSize: 10
         Accessible.role: Accessible.Heading

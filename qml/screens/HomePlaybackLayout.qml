@@ -49,9 +49,8 @@ HomeLayout {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             text: HomeViewModel.formulaStatusHeading
+            role: TextRole.LabelLarge
             color: playback.zen.accent
-            font.pixelSize: 16 * VelamorApp.textScale
-            font.weight: Font.Medium
             Accessible.role: Accessible.Heading
         }
         ZenLabel {
@@ -64,8 +63,8 @@ HomeLayout {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             text: HomeViewModel.formulaDisplayValue
+            role: TextRole.Subheading
             color: playback.zen.textSecondary
-            font.pixelSize: 21 * VelamorApp.textScale
             Accessible.role: Accessible.Heading
         }
         // A new panel for every spoken formula, so each one scrolls from the top.
@@ -97,8 +96,7 @@ HomeLayout {
             height: Math.ceil(implicitHeight)
             horizontalAlignment: Text.AlignHCenter
             text: SessionEndTime.text
-            color: VelamorApp.theme.text.bodySmall.color
-            font.pixelSize: VelamorApp.theme.text.bodySmall.pixelSize * VelamorApp.textScale
+            role: TextRole.BodySmall
         }
         ZenLabel {
             id: errorLine
@@ -110,8 +108,8 @@ HomeLayout {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             text: HomeViewModel.errorText
+            role: TextRole.BodySmall
             color: playback.zen.error
-            font.pixelSize: VelamorApp.theme.text.bodySmall.pixelSize * VelamorApp.textScale
             Accessible.role: Accessible.AlertMessage
         }
     }
@@ -120,7 +118,7 @@ HomeLayout {
         id: buttons
         x: Math.round((playback.width - width) / 2)
         y: panel.y + panel.height + playback.zen.spacingMd
-        spacing: 32
+        spacing: playback.zen.spacingXl
 
         ZenStopButton {
             objectName: "stopButton"

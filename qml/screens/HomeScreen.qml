@@ -156,14 +156,14 @@ Item {
                 property: "x"
                 from: slide.fromX
                 to: slide.toX
-                duration: 200
+                duration: VelamorApp.theme.zen.durationMedium
                 easing.type: Easing.OutCubic
             }
             NumberAnimation {
                 property: "opacity"
                 from: slide.fromOpacity
                 to: 1 - slide.fromOpacity
-                duration: 200
+                duration: VelamorApp.theme.zen.durationMedium
                 easing.type: Easing.OutCubic
             }
         }

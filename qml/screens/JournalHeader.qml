@@ -11,7 +11,6 @@ ColumnLayout {
     signal clearRequested()
 
     readonly property var zen: VelamorApp.theme.zen
-    readonly property var styles: VelamorApp.theme.text
 
     width: ListView.view ? ListView.view.width : implicitWidth
     spacing: zen.spacingMd
@@ -88,7 +87,7 @@ ColumnLayout {
     }
 
     // Why the journal cannot be read or saved as it should; only while that lasts.
-    Text {
+    ZenText {
         objectName: "availability"
         Layout.fillWidth: true
         Layout.leftMargin: header.zen.spacingLg
@@ -96,13 +95,13 @@ ColumnLayout {
         visible: text.length > 0
         wrapMode: Text.WordWrap
         text: JournalNotifier.availabilityText
+        role: TextRole.BodySmall
         color: header.zen.error
-        font.pixelSize: header.styles.bodySmall.pixelSize * VelamorApp.textScale
         Accessible.role: Accessible.AlertMessage
         Accessible.name: text
     }
 
-    Text {
+    ZenText {
         objectName: "message"
         // Keeps its line while empty: the header must not change height under the list.
         Layout.fillWidth: true
@@ -110,20 +109,19 @@ ColumnLayout {
         Layout.rightMargin: header.zen.spacingLg
         elide: Text.ElideRight
         text: JournalNotifier.message
+        role: TextRole.BodySmall
         color: JournalNotifier.messageIsError ? header.zen.error : header.zen.textSecondary
-        font.pixelSize: header.styles.bodySmall.pixelSize * VelamorApp.textScale
         Accessible.role: Accessible.AlertMessage
         Accessible.name: text
     }
 
-    Text {
+    ZenText {
         Layout.fillWidth: true
         Layout.leftMargin: header.zen.spacingLg
         Layout.bottomMargin: header.zen.spacingSm
+        role: TextRole.LabelLarge
         text: JournalNotifier.isEmpty ? "Nicio sesiune încă." : "Sesiuni"
         color: header.zen.textSecondary
-        font.pixelSize: header.styles.bodyMedium.pixelSize * VelamorApp.textScale
-        font.weight: Font.Medium
         Accessible.role: Accessible.Heading
         Accessible.name: text
     }

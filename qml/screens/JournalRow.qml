@@ -15,7 +15,6 @@ Rectangle {
 
     readonly property bool current: ListView.isCurrentItem && ListView.view.activeFocus
     readonly property var zen: VelamorApp.theme.zen
-    readonly property var styles: VelamorApp.theme.text
 
     width: ListView.view ? ListView.view.width : implicitWidth
     implicitHeight: rowColumn.implicitHeight + 2 * row.zen.spacingSm
@@ -41,26 +40,25 @@ Rectangle {
         anchors.rightMargin: row.zen.spacingLg
         spacing: 2
 
-        Text {
+        ZenText {
             Layout.fillWidth: true
+            role: TextRole.BodySmall
             text: row.dateTimeText
-            color: row.styles.bodySmall.color
-            font.pixelSize: row.styles.bodySmall.pixelSize * VelamorApp.textScale
             Accessible.ignored: true
         }
-        Text {
+        ZenText {
             Layout.fillWidth: true
+            role: TextRole.BodyMedium
             text: row.title
-            color: row.styles.bodyMedium.color
-            font.pixelSize: row.styles.bodyMedium.pixelSize * VelamorApp.textScale
             elide: Text.ElideRight
             Accessible.ignored: true
         }
-        Text {
+        ZenText {
+            id: details
             Layout.fillWidth: true
+            role: TextRole.BodySmall
             text: row.detailsText
-            color: row.failed ? row.zen.error : row.styles.bodySmall.color
-            font.pixelSize: row.styles.bodySmall.pixelSize * VelamorApp.textScale
+            color: row.failed ? row.zen.error : details.roleStyle.color
             Accessible.ignored: true
         }
     }

@@ -9,7 +9,6 @@ Page {
     id: screen
 
     readonly property var zen: VelamorApp.theme.zen
-    readonly property var styles: VelamorApp.theme.text
 
     function close() {
         if (StackView.view)
@@ -39,12 +38,11 @@ Page {
                 Accessible.name: "Înapoi"
                 onTapped: screen.close()
             }
-            Text {
+            ZenText {
                 Layout.fillWidth: true
+                role: TextRole.TitleMedium
                 text: "Jurnal"
                 color: screen.zen.accent
-                font.pixelSize: screen.styles.titleMedium.pixelSize * VelamorApp.textScale
-                font.weight: Font.Medium
                 Accessible.role: Accessible.Heading
                 Accessible.name: text
             }
@@ -94,21 +92,19 @@ Page {
             anchors.fill: parent
             spacing: screen.zen.spacingMd
 
-            Text {
+            ZenText {
                 Layout.fillWidth: true
+                role: TextRole.TitleMedium
                 text: "Ștergi jurnalul?"
                 color: screen.zen.textPrimary
-                font.pixelSize: screen.styles.titleMedium.pixelSize * VelamorApp.textScale
-                font.weight: Font.Medium
                 Accessible.role: Accessible.Heading
                 Accessible.name: text
             }
-            Text {
+            ZenText {
                 Layout.fillWidth: true
                 wrapMode: Text.WordWrap
+                role: TextRole.BodyMedium
                 text: "Toate sesiunile înregistrate vor fi șterse definitiv."
-                color: screen.styles.bodyMedium.color
-                font.pixelSize: screen.styles.bodyMedium.pixelSize * VelamorApp.textScale
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }

@@ -8,7 +8,7 @@ ZenPressable {
     property string iconSource
     required property string label
 
-    ringRadius: 16
+    ringRadius: zen.radiusLg
     leftPadding: 12
     rightPadding: 12
     topPadding: 6
@@ -16,7 +16,7 @@ ZenPressable {
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: Math.max(32, implicitContentHeight + topPadding + bottomPadding)
     background: Rectangle {
-        radius: 16
+        radius: chip.zen.radiusLg
         color: chip.zen.accentTint
     }
     contentItem: Row {
@@ -34,8 +34,7 @@ ZenPressable {
             objectName: chip.objectName + "Label"
             anchors.verticalCenter: parent.verticalCenter
             text: chip.label
-            font.pixelSize: 14 * VelamorApp.textScale
-            font.weight: Font.Medium
+            role: TextRole.LabelSmall
             color: chip.zen.accent
         }
     }

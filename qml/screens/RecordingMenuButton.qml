@@ -57,7 +57,7 @@ ZenIconButton {
                 anchors.verticalCenter: parent.verticalCenter
                 text: entry.text
                 color: entry.zen.textPrimary
-                font.pixelSize: 15 * VelamorApp.textScale
+                role: TextRole.MenuItem
             }
         }
     }
@@ -73,7 +73,7 @@ ZenIconButton {
         bottomPadding: zen.spacingXs
         background: Rectangle {
             implicitWidth: 200
-            radius: 12
+            radius: menu.zen.radiusMd
             color: menu.zen.surface
             border.width: 1
             border.color: menu.zen.border

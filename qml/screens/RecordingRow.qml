@@ -29,7 +29,7 @@ ZenPressable {
     onTapped: chosen(modelData.id)
 
     background: Rectangle {
-        radius: 12
+        radius: row.zen.radiusMd
         color: row.pressed ? row.zen.accentTint : "transparent"
     }
     contentItem: RowLayout {
@@ -44,8 +44,7 @@ ZenPressable {
             objectName: "recordingName"
             text: row.modelData.name
             elide: Text.ElideRight
-            font.pixelSize: 16 * VelamorApp.textScale
-            font.weight: Font.Medium
+            role: TextRole.LabelLarge
             color: row.zen.textPrimary
             Layout.fillWidth: true
             Accessible.ignored: true
@@ -53,7 +52,7 @@ ZenPressable {
         ZenLabel {
             objectName: "recordingDuration"
             text: row.modelData.durationText
-            font.pixelSize: 14 * VelamorApp.textScale
+            role: TextRole.BodySmall
             font.family: TabularDigitFont.family
             color: row.zen.textSecondary
             Accessible.ignored: true

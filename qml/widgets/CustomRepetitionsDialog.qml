@@ -29,7 +29,7 @@ Dialog {
 
     Overlay.modal: Rectangle { color: VelamorApp.theme.zen.scrim }
     background: Rectangle {
-        radius: 20
+        radius: dialog.zen.radiusXl
         color: dialog.zen.surface
         border.width: 1
         border.color: dialog.zen.border
@@ -50,13 +50,12 @@ Dialog {
             }
         }
 
-        Text {
+        ZenText {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             text: "Alege repetările"
+            role: TextRole.TitleSmall
             color: dialog.zen.textPrimary
-            font.pixelSize: 18 * VelamorApp.textScale
-            font.weight: Font.Medium
             Accessible.role: Accessible.Heading
             Accessible.name: text
         }
@@ -76,14 +75,13 @@ Dialog {
             Accessible.role: Accessible.List
             Accessible.name: SessionFormatting.repetitionsWheelLabel(dialog.initialValue)
 
-            delegate: Text {
+            delegate: ZenText {
                 required property int index
+                role: Tumbler.displacement === 0 ? TextRole.TitleMedium : TextRole.Figure
                 text: index + 1
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 color: VelamorApp.theme.zen.textPrimary
-                font.pixelSize: 20 * VelamorApp.textScale
-                font.weight: Tumbler.displacement === 0 ? Font.Medium : Font.Normal
                 opacity: 1.0 - Math.abs(Tumbler.displacement) / (Tumbler.tumbler.visibleItemCount / 2)
                 Accessible.role: Accessible.ListItem
                 Accessible.name: text
@@ -106,7 +104,7 @@ Dialog {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width
                 height: parent.height / wheel.visibleItemCount
-                radius: 12
+                radius: dialog.zen.radiusMd
                 color: dialog.zen.accentTint
                 z: -1
             }

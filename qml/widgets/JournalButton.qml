@@ -5,7 +5,6 @@ import Velamor
 ZenPressable {
     id: button
 
-    readonly property var caption: VelamorApp.theme.text.bodySmall
 
     implicitWidth: Math.max(48, contentItem.implicitWidth + 2 * zen.spacingXs)
     implicitHeight: contentItem.implicitHeight + 2 * zen.spacingXs
@@ -13,7 +12,7 @@ ZenPressable {
     Accessible.name: "Jurnal"
 
     background: Rectangle {
-        radius: 12
+        radius: button.zen.radiusMd
         color: button.pressed ? button.zen.accentLight : "transparent"
         border.width: button.visualFocus ? 2 : 0
         border.color: button.zen.textSecondary
@@ -28,11 +27,10 @@ ZenPressable {
             source: "qrc:/assets/icons/journal.png"
             color: button.zen.textSecondary
         }
-        Text {
+        ZenText {
             anchors.horizontalCenter: parent.horizontalCenter
+            role: TextRole.Caption
             text: "Jurnal"
-            color: button.caption.color
-            font.pixelSize: 12 * VelamorApp.textScale
             Accessible.ignored: true
         }
     }

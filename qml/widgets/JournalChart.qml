@@ -10,8 +10,8 @@ Item {
     required property var model
 
     readonly property var zen: VelamorApp.theme.zen
-    readonly property var caption: VelamorApp.theme.text.bodySmall
-    readonly property real labelHeight: 12 * VelamorApp.textScale * 1.4
+    readonly property textStyle caption: VelamorApp.theme.text.style(TextRole.Caption)
+    readonly property real labelHeight: caption.pixelSize * VelamorApp.textScale * caption.lineHeight
     readonly property real barGap: 2
 
     implicitHeight: 120 + labelHeight
@@ -53,12 +53,11 @@ Item {
                     radius: Math.min(3, width / 2)
                     color: chart.zen.accent
                 }
-                Text {
+                ZenText {
                     anchors.horizontalCenter: parent.horizontalCenter
                     anchors.bottom: parent.bottom
+                    role: TextRole.Caption
                     text: day.label
-                    color: chart.caption.color
-                    font.pixelSize: 12 * VelamorApp.textScale
                     Accessible.ignored: true
                 }
             }

@@ -10,10 +10,9 @@ Rectangle {
     property string value
 
     readonly property var zen: VelamorApp.theme.zen
-    readonly property var styles: VelamorApp.theme.text
 
     implicitHeight: column.implicitHeight + 2 * zen.spacingMd
-    radius: 12
+    radius: zen.radiusMd
     color: zen.surface
     border.width: 1
     border.color: zen.border
@@ -27,21 +26,19 @@ Rectangle {
         anchors.margins: tile.zen.spacingMd
         spacing: tile.zen.spacingXs
 
-        Text {
+        ZenText {
             Layout.fillWidth: true
+            role: TextRole.TitleMedium
             text: tile.value
             color: tile.zen.accent
-            font.pixelSize: tile.styles.titleMedium.pixelSize * VelamorApp.textScale
-            font.weight: Font.Medium
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: 10
             Accessible.ignored: true
         }
-        Text {
+        ZenText {
             Layout.fillWidth: true
+            role: TextRole.BodySmall
             text: tile.caption
-            color: tile.styles.bodySmall.color
-            font.pixelSize: tile.styles.bodySmall.pixelSize * VelamorApp.textScale
             // Shrunk to the width rather than wrapped: a taller tile would push the list's top
             // out of view.
             fontSizeMode: Text.HorizontalFit

@@ -18,7 +18,7 @@ T.AbstractButton {
     padding: 0
     hoverEnabled: false
     scale: pressed ? 0.95 : 1.0
-    Behavior on scale { enabled: !VelamorApp.reduceMotion; NumberAnimation { duration: 100 } }
+    Behavior on scale { enabled: !VelamorApp.reduceMotion; NumberAnimation { duration: dot.zen.durationShort } }
 
     Accessible.role: Accessible.Button
     Accessible.name: preset.label

@@ -10,7 +10,7 @@ ZenPressable {
 
     implicitWidth: Math.max(56, implicitContentWidth)
     implicitHeight: implicitContentHeight
-    ringRadius: 16
+    ringRadius: zen.radiusLg
     Accessible.name: label
 
     contentItem: Column {
@@ -19,11 +19,11 @@ ZenPressable {
         Rectangle {
             width: 56
             height: 56
-            radius: 28
+            radius: width / 2
             anchors.horizontalCenter: parent.horizontalCenter
-            color: Qt.rgba(root.color.r, root.color.g, root.color.b, 0.1)
+            color: root.zen.tintOf(root.color)
             border.width: 1
-            border.color: Qt.rgba(root.color.r, root.color.g, root.color.b, 0.3)
+            border.color: root.zen.tintEdgeOf(root.color)
             TintedImage {
                 anchors.centerIn: parent
                 width: 28
@@ -35,7 +35,7 @@ ZenPressable {
         ZenLabel {
             anchors.horizontalCenter: parent.horizontalCenter
             text: root.label
-            font.pixelSize: 12 * VelamorApp.textScale
+            role: TextRole.Caption
             color: root.color
         }
     }

@@ -1,11 +1,10 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Velamor
 
 // Bottom sheet in which the user records, names and saves a formula of his own.
-// Open it with showRecordingDialog(); finished carries the saved recording or undefined.
+// finished carries the saved recording, or undefined.
 Drawer {
     id: sheet
     edge: Qt.BottomEdge
@@ -30,7 +29,7 @@ Drawer {
     Overlay.modal: Rectangle { color: VelamorApp.theme.zen.scrim }
     background: Rectangle {
         color: sheet.zen.surface
-        radius: 16
+        radius: sheet.zen.radiusLg
         // Square bottom corners: the sheet stands on the window's lower edge.
         Rectangle {
             anchors.bottom: parent.bottom
@@ -40,9 +39,6 @@ Drawer {
         }
     }
 
-    function showRecordingDialog() {
-        open()
-    }
 
     onClosed: {
         finished(result)
@@ -78,7 +74,7 @@ Drawer {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             text: controller.message
-            font.pixelSize: 14 * VelamorApp.textScale
+            role: TextRole.BodySmall
             color: sheet.errorColor
             Accessible.role: Accessible.AlertMessage
             Accessible.name: text
@@ -100,7 +96,7 @@ Drawer {
                     objectName: "readyTitle"
                     Layout.alignment: Qt.AlignHCenter
                     text: "Înregistrare nouă"
-                    font.pixelSize: 18 * VelamorApp.textScale; font.weight: Font.Medium
+                    role: TextRole.TitleSmall
                     color: sheet.accent
                     Accessible.role: Accessible.Heading
                 }
@@ -110,7 +106,7 @@ Drawer {
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
                     text: "Înregistrează propria formulă de binecuvântare (maxim " + controller.maximumText + ")."
-                    font.pixelSize: 14 * VelamorApp.textScale
+                    role: TextRole.BodySmall
                     color: sheet.textSecondary
                 }
                 RowLayout {
@@ -141,7 +137,7 @@ Drawer {
                     objectName: "recorderTitle"
                     Layout.alignment: Qt.AlignHCenter
                     text: "Înregistrare"
-                    font.pixelSize: 18 * VelamorApp.textScale; font.weight: Font.Medium
+                    role: TextRole.TitleSmall
                     color: sheet.accent
                     Accessible.role: Accessible.Heading
                 }
@@ -150,7 +146,7 @@ Drawer {
                     Layout.topMargin: 24
                     Layout.alignment: Qt.AlignHCenter
                     text: controller.elapsedText
-                    font.pixelSize: 48 * VelamorApp.textScale; font.weight: Font.Light
+                    role: TextRole.DisplayMedium
                     color: controller.isPaused ? sheet.textPrimary : sheet.accent
                 }
                 ZenLabel {
@@ -158,7 +154,7 @@ Drawer {
                     Layout.topMargin: 4
                     Layout.alignment: Qt.AlignHCenter
                     text: "Maxim " + controller.remainingText + " rămas"
-                    font.pixelSize: 12 * VelamorApp.textScale
+                    role: TextRole.Caption
                     color: sheet.textSecondary
                 }
                 Row {
@@ -166,11 +162,11 @@ Drawer {
                     Layout.alignment: Qt.AlignHCenter
                     spacing: 8
                     visible: !controller.isPaused
-                    Rectangle { width: 10; height: 10; radius: 5; color: sheet.accent; anchors.verticalCenter: parent.verticalCenter }
+                    Rectangle { width: 10; height: 10; radius: width / 2; color: sheet.accent; anchors.verticalCenter: parent.verticalCenter }
                     ZenLabel {
                         objectName: "recordingStatus"
                         text: "Se înregistrează..."
-                        font.pixelSize: 14 * VelamorApp.textScale; font.weight: Font.Medium
+                        role: TextRole.LabelSmall
                         color: sheet.accent
                     }
                 }
@@ -180,7 +176,7 @@ Drawer {
                     Layout.alignment: Qt.AlignHCenter
                     visible: controller.isPaused
                     text: "Pauză"
-                    font.pixelSize: 14 * VelamorApp.textScale; font.weight: Font.Medium
+                    role: TextRole.LabelSmall
                     color: sheet.textSecondary
                 }
                 RowLayout {
@@ -220,7 +216,7 @@ Drawer {
                     objectName: "namingTitle"
                     Layout.alignment: Qt.AlignHCenter
                     text: "Denumește înregistrarea"
-                    font.pixelSize: 18 * VelamorApp.textScale; font.weight: Font.Medium
+                    role: TextRole.TitleSmall
                     color: sheet.accent
                     Accessible.role: Accessible.Heading
                 }
@@ -251,12 +247,12 @@ Drawer {
                         filled: true
                         text: controller.isSaving ? "" : "Salvează"
                         Accessible.name: "Salvează"
-                        BusyIndicator {
+                        ZenBusyIndicator {
                             anchors.centerIn: parent
                             width: 20; height: 20
                             running: controller.isSaving
                             visible: running
-                            Material.accent: sheet.zen.onAccent
+                            color: sheet.zen.onAccent
                         }
                         onTapped: controller.saveRecording(nameField.text)
                     }
@@ -281,7 +277,7 @@ Drawer {
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
                     text: controller.noMicrophone ? "Nu a fost găsit niciun microfon." : "Acces la microfon refuzat"
-                    font.pixelSize: 18 * VelamorApp.textScale; font.weight: Font.Medium
+                    role: TextRole.TitleSmall
                     color: sheet.textPrimary
                     Accessible.role: Accessible.Heading
                 }
@@ -293,7 +289,7 @@ Drawer {
                     text: controller.noMicrophone
                           ? "Conectează un microfon pentru a înregistra formule."
                           : "Permite accesul la microfon din setările sistemului pentru a înregistra formule."
-                    font.pixelSize: 14 * VelamorApp.textScale
+                    role: TextRole.BodySmall
                     color: sheet.textSecondary
                 }
                 ZenTextButton {

@@ -63,23 +63,22 @@ Column {
         onClicked: content.customTap()
 
         ZenFocusRing {
-            controlRadius: 16
+            controlRadius: content.zen.radiusLg
             shown: custom.visualFocus
         }
 
         background: Rectangle {
-            radius: 16
+            radius: content.zen.radiusLg
             color: custom.down ? content.zen.accentTint : "transparent"
             border.width: 1.5
-            border.color: Qt.rgba(content.zen.textSecondary.r, content.zen.textSecondary.g,
-                                  content.zen.textSecondary.b, 0.4)
+            border.color: content.zen.outline
         }
-        contentItem: Text {
+        contentItem: ZenText {
             text: custom.text
+            role: TextRole.BodyMedium
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             color: content.zen.textSecondary
-            font.pixelSize: 16 * VelamorApp.textScale
             Accessible.ignored: true
         }
     }

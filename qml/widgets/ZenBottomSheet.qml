@@ -43,13 +43,13 @@ Popup {
     enter: Transition {
         NumberAnimation {
             property: "shown"; from: 0; to: 1; easing.type: Easing.OutCubic
-            duration: VelamorApp.reduceMotion ? 0 : 250
+            duration: VelamorApp.reduceMotion ? 0 : sheet.zen.durationEntrance
         }
     }
     exit: Transition {
         NumberAnimation {
             property: "shown"; to: 0; easing.type: Easing.InCubic
-            duration: VelamorApp.reduceMotion ? 0 : 200
+            duration: VelamorApp.reduceMotion ? 0 : sheet.zen.durationMedium
         }
     }
 
@@ -63,7 +63,7 @@ Popup {
             y: 12
             width: 36
             height: 4
-            radius: 2
+            radius: height / 2
             color: VelamorApp.theme.zen.dragHandle
         }
     }
@@ -87,7 +87,7 @@ Popup {
         // Top corners rounded, bottom square: a rounded rectangle with its lower half covered.
         Rectangle {
             anchors.fill: parent
-            radius: 16
+            radius: sheet.zen.radiusLg
             color: sheet.zen.surface
             Rectangle {
                 anchors.bottom: parent.bottom
@@ -138,8 +138,7 @@ Popup {
                     horizontalAlignment: Text.AlignHCenter
                     text: sheet.title
                     color: sheet.zen.accent
-                    font.pixelSize: 18 * VelamorApp.textScale
-                    font.weight: Font.Medium
+                    role: TextRole.TitleSmall
                     Accessible.role: Accessible.Heading
                 }
                 Item { width: 1; height: 16 }

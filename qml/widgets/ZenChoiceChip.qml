@@ -22,22 +22,21 @@ AbstractButton {
     Keys.onEnterPressed: clicked()
 
     background: Rectangle {
-        radius: 20
+        radius: chip.zen.radiusXl
         color: chip.selected ? chip.zen.accent : chip.zen.chipBackground
         opacity: chip.down ? 0.8 : 1
     }
 
     ZenFocusRing {
-        controlRadius: 20
+        controlRadius: chip.zen.radiusXl
         shown: chip.visualFocus
     }
-    contentItem: Text {
+    contentItem: ZenText {
         text: chip.text
+        role: chip.selected ? TextRole.TitleSmall : TextRole.BodyLarge
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         color: chip.selected ? chip.zen.onAccent : chip.zen.textPrimary
-        font.pixelSize: 18 * VelamorApp.textScale
-        font.weight: chip.selected ? Font.Medium : Font.Normal
         Accessible.ignored: true
     }
 }

@@ -20,23 +20,20 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         spacing: 12
 
-        Text {
+        ZenText {
             objectName: "cycleText"
+            role: TextRole.Counter
             anchors.horizontalCenter: parent.horizontalCenter
             text: PlaybackDisplay.cycleText
             color: counter.zen.accent
-            font.pixelSize: 65 * VelamorApp.textScale
-            font.weight: Font.Light
             font.family: TabularDigitFont.family
             Accessible.ignored: true
         }
-        Text {
+        ZenText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "REPETAREA CURENTĂ"
+            role: TextRole.CounterLabel
             color: counter.zen.textSecondary
-            font.pixelSize: 15 * VelamorApp.textScale
-            font.weight: Font.Medium
-            font.letterSpacing: 1.0
             Accessible.ignored: true
         }
     }

@@ -22,7 +22,7 @@ Dialog {
 
     Overlay.modal: Rectangle { color: VelamorApp.theme.zen.scrim }
     background: Rectangle {
-        radius: 20
+        radius: dialog.zen.radiusXl
         color: dialog.zen.surface
         border.width: 1
         border.color: dialog.zen.border
@@ -34,8 +34,7 @@ Dialog {
         text: dialog.title
         wrapMode: Text.WordWrap
         color: dialog.zen.textPrimary
-        font.pixelSize: 18 * VelamorApp.textScale
-        font.weight: Font.Medium
+        role: TextRole.TitleSmall
         Accessible.role: Accessible.Heading
         Accessible.name: text
     }

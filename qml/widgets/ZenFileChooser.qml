@@ -12,7 +12,6 @@ ZenDialog {
 
     required property FallbackFileChooser chooser
 
-    readonly property var styles: VelamorApp.theme.text
     readonly property bool shown: chooser.isOpen
 
     objectName: "fileChooser"
@@ -54,7 +53,6 @@ ZenDialog {
             text: dialog.chooser.folder
             elide: Text.ElideMiddle
             color: dialog.zen.textSecondary
-            font.pixelSize: dialog.styles.bodyMedium.pixelSize * VelamorApp.textScale
             Accessible.name: "Dosarul curent: " + text
         }
 
@@ -131,7 +129,7 @@ ZenDialog {
                 }
 
                 background: Rectangle {
-                    radius: 12
+                    radius: row.zen.radiusMd
                     color: row.pressed || row.ListView.isCurrentItem ? row.zen.accentTint
                                                                      : "transparent"
                 }
@@ -142,34 +140,33 @@ ZenDialog {
                         visible: row.isCheckable
                         implicitWidth: 20
                         implicitHeight: 20
-                        radius: 4
+                        radius: row.zen.radiusSm
                         color: row.isChecked ? row.zen.accent : "transparent"
                         border.width: 2
                         border.color: row.isChecked ? row.zen.accent : row.zen.textSecondary
-                        Text {
+                        ZenText {
                             anchors.centerIn: parent
                             visible: row.isChecked
                             text: "✓"
+                            role: TextRole.Mark
+                            textScale: 1
                             color: row.zen.onAccent
-                            font.pixelSize: 14
-                            font.weight: Font.Bold
                             Accessible.ignored: true
                         }
                     }
-                    Text {
+                    ZenText {
                         Layout.fillWidth: true
                         text: row.name
                         elide: Text.ElideMiddle
+                        role: row.isFolder ? TextRole.TitleSmall : TextRole.BodyLarge
                         color: row.zen.textPrimary
-                        font.pixelSize: dialog.styles.bodyLarge.pixelSize * VelamorApp.textScale
-                        font.weight: row.isFolder ? Font.Medium : Font.Normal
                         Accessible.ignored: true
                     }
-                    Text {
+                    ZenText {
                         visible: row.isFolder
                         text: "›"
+                        role: TextRole.Figure
                         color: row.zen.textSecondary
-                        font.pixelSize: dialog.styles.titleMedium.pixelSize * VelamorApp.textScale
                         Accessible.ignored: true
                     }
                 }
@@ -183,14 +180,12 @@ ZenDialog {
             wrapMode: Text.WordWrap
             text: dialog.chooser.message
             color: dialog.zen.textSecondary
-            font.pixelSize: dialog.styles.bodyMedium.pixelSize * VelamorApp.textScale
         }
 
         ZenLabel {
             visible: dialog.chooser.isSave
             text: "Nume fișier"
             color: dialog.zen.textSecondary
-            font.pixelSize: dialog.styles.bodyMedium.pixelSize * VelamorApp.textScale
             Accessible.ignored: true
         }
         ZenTextField {

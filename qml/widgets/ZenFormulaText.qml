@@ -58,10 +58,10 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        radius: 12
-        color: Qt.rgba(panel.zen.surface.r, panel.zen.surface.g, panel.zen.surface.b, 0.7)
+        radius: panel.zen.radiusMd
+        color: panel.zen.panelFill
         border.width: 1
-        border.color: Qt.rgba(panel.zen.accent.r, panel.zen.accent.g, panel.zen.accent.b, 0.2)
+        border.color: panel.zen.panelBorder
         clip: true
 
         Flickable {
@@ -102,8 +102,8 @@ Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: 40
                     height: 2
-                    radius: 1
-                    color: Qt.rgba(panel.zen.accent.r, panel.zen.accent.g, panel.zen.accent.b, 0.4)
+                    radius: height / 2
+                    color: panel.zen.ornament
                 }
                 ZenLabel {
                     objectName: "formulaText"
@@ -111,19 +111,16 @@ Item {
                     text: HomeViewModel.formulaText
                     wrapMode: Text.WordWrap
                     horizontalAlignment: Text.AlignHCenter
-                    font.italic: true
-                    font.pixelSize: 15 * VelamorApp.textScale
-                    font.letterSpacing: 0.2
-                    lineHeight: 1.7
-                    color: Qt.rgba(panel.zen.textPrimary.r, panel.zen.textPrimary.g,
-                                   panel.zen.textPrimary.b, 0.85)
+                    role: TextRole.Formula
+                    lineHeight: roleStyle.lineHeight
+                    color: panel.zen.readingText
                 }
                 Rectangle {
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: 40
                     height: 2
-                    radius: 1
-                    color: Qt.rgba(panel.zen.accent.r, panel.zen.accent.g, panel.zen.accent.b, 0.4)
+                    radius: height / 2
+                    color: panel.zen.ornament
                 }
             }
         }
@@ -135,8 +132,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             text: "Se redă înregistrarea personală..."
-            font.italic: true
-            font.pixelSize: 15 * VelamorApp.textScale
+            role: TextRole.Formula
             color: panel.zen.textSecondary
         }
     }

@@ -7,7 +7,6 @@ ZenPressable {
 
     property bool destructive: false
     readonly property color tone: destructive ? zen.error : zen.accent
-    readonly property var style: VelamorApp.theme.text.bodyMedium
 
     implicitWidth: contentItem.implicitWidth + 2 * zen.spacingMd
     implicitHeight: Math.max(48, contentItem.implicitHeight + 2 * zen.spacingSm)
@@ -21,13 +20,12 @@ ZenPressable {
         border.color: button.tone
     }
 
-    contentItem: Text {
+    contentItem: ZenText {
         text: button.text
+        role: TextRole.LabelLarge
         color: button.tone
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        font.pixelSize: button.style.pixelSize * VelamorApp.textScale
-        font.weight: Font.Medium
         Accessible.ignored: true
     }
 }

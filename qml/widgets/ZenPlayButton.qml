@@ -14,7 +14,7 @@ ZenPressable {
     visible: HomeViewModel.playButtonVisible
     implicitWidth: visible ? size : 0
     implicitHeight: visible ? size : 0
-    Behavior on size { enabled: !VelamorApp.reduceMotion; NumberAnimation { duration: 100 } }
+    Behavior on size { enabled: !VelamorApp.reduceMotion; NumberAnimation { duration: button.zen.durationShort } }
 
     Accessible.name: HomeViewModel.playButtonLabel
     ringRadius: width / 2
@@ -26,7 +26,7 @@ ZenPressable {
         color: button.playing ? button.zen.accent : "transparent"
         border.width: 2
         border.color: button.zen.accent
-        Behavior on color { enabled: !VelamorApp.reduceMotion; ColorAnimation { duration: 100 } }
+        Behavior on color { enabled: !VelamorApp.reduceMotion; ColorAnimation { duration: button.zen.durationShort } }
     }
 
     readonly property real iconSize: size * 0.6

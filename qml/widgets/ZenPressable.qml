@@ -23,7 +23,7 @@ T.AbstractButton {
     padding: 0
     background: null
     scale: pressed ? 0.95 : 1.0
-    Behavior on scale { enabled: !VelamorApp.reduceMotion; NumberAnimation { duration: 100 } }
+    Behavior on scale { enabled: !VelamorApp.reduceMotion; NumberAnimation { duration: control.zen.durationShort } }
 
     Accessible.role: Accessible.Button
     // A screen reader's press is a tap, and like a tap it does nothing while disabled.

@@ -26,9 +26,8 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 200
             height: 8
-            radius: 6
-            color: Qt.rgba(display.zen.textSecondary.r, display.zen.textSecondary.g,
-                           display.zen.textSecondary.b, 0.2)
+            radius: height / 2
+            color: display.zen.progressTrack
             Accessible.ignored: true
 
             Rectangle {
@@ -37,17 +36,17 @@ Item {
                 width: Math.round(parent.width * display.fraction * Screen.devicePixelRatio)
                        / Screen.devicePixelRatio
                 height: parent.height
-                radius: 6
+                radius: height / 2
                 color: display.zen.accent
                 visible: width > 0
             }
         }
-        Text {
+        ZenText {
             objectName: "progressText"
+            role: TextRole.Figure
             anchors.horizontalCenter: parent.horizontalCenter
             text: PlaybackDisplay.progressText
             color: display.zen.textSecondary
-            font.pixelSize: 20 * VelamorApp.textScale
             font.family: TabularDigitFont.family
             Accessible.ignored: true
         }

@@ -22,7 +22,7 @@ Item {
         anchors.centerIn: parent
         width: 12
         height: 12
-        radius: 6
+        radius: width / 2
         color: root.activeColor
         visible: root.selected
     }

@@ -8,7 +8,7 @@ Rectangle {
     readonly property var zen: VelamorApp.theme.zen
 
     implicitHeight: Math.max(message.implicitHeight, close.implicitHeight) + 2 * zen.spacingSm
-    radius: 12
+    radius: zen.radiusMd
     color: zen.surface
     border.width: 1
     border.color: zen.error
@@ -24,7 +24,7 @@ Rectangle {
         text: SettingsSaveNotice.text
         wrapMode: Text.WordWrap
         color: banner.zen.error
-        font.pixelSize: VelamorApp.theme.text.bodySmall.pixelSize * VelamorApp.textScale
+        role: TextRole.BodySmall
         Accessible.role: Accessible.AlertMessage
     }
     ZenTextButton {

@@ -27,7 +27,7 @@ ZenPressable {
     background: Rectangle {
         radius: width / 2
         color: button.on ? button.zen.accent : "transparent"
-        Behavior on color { enabled: !VelamorApp.reduceMotion; ColorAnimation { duration: 200 } }
+        Behavior on color { enabled: !VelamorApp.reduceMotion; ColorAnimation { duration: button.zen.durationMedium } }
     }
 
     contentItem: Item {

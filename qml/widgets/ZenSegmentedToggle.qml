@@ -11,7 +11,7 @@ Rectangle {
 
     readonly property var zen: VelamorApp.theme.zen
 
-    radius: 20
+    radius: zen.radiusXl
     color: zen.chipBackground
     implicitWidth: segments.implicitWidth
     implicitHeight: segments.implicitHeight
@@ -30,7 +30,7 @@ Rectangle {
         readonly property var zen: VelamorApp.theme.zen
 
         objectName: "segment_" + label
-        radius: 20
+        radius: zen.radiusXl
         color: selected ? zen.accent : "transparent"
         implicitWidth: caption.implicitWidth + 32
         implicitHeight: caption.implicitHeight + 20
@@ -41,8 +41,7 @@ Rectangle {
             objectName: "segmentLabel"
             anchors.centerIn: parent
             text: segment.label
-            font.pixelSize: 15 * VelamorApp.textScale
-            font.weight: Font.Medium
+            role: TextRole.LabelMedium
             color: segment.selected ? segment.zen.onAccent : segment.zen.textSecondary
             // The row around the toggle speaks for both segments.
             Accessible.ignored: true

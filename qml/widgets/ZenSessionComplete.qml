@@ -28,7 +28,7 @@ Item {
         property: "progress"
         from: 0
         to: 1
-        duration: 400
+        duration: view.zen.durationLong
         easing.type: Easing.OutCubic
     }
 
@@ -48,7 +48,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 80
             height: 80
-            radius: 40
+            radius: width / 2
             color: view.zen.accent
             opacity: view.progress
             scale: view.progress
@@ -68,17 +68,16 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Sesiune completă"
             color: view.zen.textPrimary
-            font.pixelSize: 24 * VelamorApp.textScale
-            font.weight: Font.Bold
+            role: TextRole.Headline
             Accessible.role: Accessible.Heading
         }
         Item { width: 1; height: 8 }
-        Text {
+        ZenText {
             objectName: "summaryText"
+            role: TextRole.BodyMedium
             anchors.horizontalCenter: parent.horizontalCenter
             text: SessionFormatting.summaryText(view.totalCycles, view.totalDurationMs)
             color: view.zen.textSecondary
-            font.pixelSize: 16 * VelamorApp.textScale
             Accessible.ignored: true
         }
         Item { width: 1; height: 32 }

@@ -21,7 +21,7 @@ ZenPressable {
         color: button.pressed ? button.zen.accentTint : "transparent"
         border.width: 2
         border.color: button.zen.accent
-        Behavior on color { enabled: !VelamorApp.reduceMotion; ColorAnimation { duration: 100 } }
+        Behavior on color { enabled: !VelamorApp.reduceMotion; ColorAnimation { duration: button.zen.durationShort } }
     }
 
     contentItem: Item {

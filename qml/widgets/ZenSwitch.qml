@@ -20,11 +20,11 @@ T.Switch {
         implicitHeight: 32
         x: control.leftPadding
         y: (control.height - height) / 2
-        radius: 16
+        radius: height / 2
         color: control.checked ? control.zen.accent : "transparent"
         border.width: 2
         border.color: control.checked ? control.zen.accent : control.zen.textSecondary
-        Behavior on color { enabled: !VelamorApp.reduceMotion; ColorAnimation { duration: 100 } }
+        Behavior on color { enabled: !VelamorApp.reduceMotion; ColorAnimation { duration: control.zen.durationShort } }
 
         Rectangle {
             readonly property real diameter: control.checked ? 24 : 16
@@ -34,7 +34,7 @@ T.Switch {
             anchors.verticalCenter: parent.verticalCenter
             x: control.checked ? parent.width - diameter - 4 : 8
             color: control.checked ? control.zen.onAccent : control.zen.textSecondary
-            Behavior on x { enabled: !VelamorApp.reduceMotion; NumberAnimation { duration: 100 } }
+            Behavior on x { enabled: !VelamorApp.reduceMotion; NumberAnimation { duration: control.zen.durationShort } }
         }
     }
 }

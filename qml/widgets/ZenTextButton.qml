@@ -18,13 +18,12 @@ ZenPressable {
         color: button.filled ? button.zen.accent
                              : (button.pressed ? button.zen.accentTint : "transparent")
     }
-    contentItem: Text {
+    contentItem: ZenText {
         text: button.text
+        role: TextRole.LabelMedium
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         color: button.filled ? button.zen.onAccent : button.textColor
-        font.pixelSize: 15 * VelamorApp.textScale
-        font.weight: Font.Medium
         Accessible.ignored: true
     }
 }

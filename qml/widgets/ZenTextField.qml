@@ -8,12 +8,14 @@ TextField {
     id: field
 
     readonly property var zen: VelamorApp.theme.zen
+    readonly property textStyle roleStyle: VelamorApp.theme.text.style(TextRole.BodyMedium)
 
     color: zen.textPrimary
     placeholderTextColor: zen.textSecondary
     selectionColor: zen.accent
     selectedTextColor: zen.onAccent
-    font.pixelSize: 16 * VelamorApp.textScale
+    font.pixelSize: roleStyle.pixelSize * VelamorApp.textScale
+    font.weight: roleStyle.weight
     leftPadding: 0
     rightPadding: 0
     topPadding: zen.spacingSm
@@ -37,8 +39,8 @@ TextField {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         text: field.length + "/" + field.maximumLength
+        role: TextRole.Caption
         color: field.zen.textSecondary
-        font.pixelSize: 12 * VelamorApp.textScale
         Accessible.name: "caractere: " + field.length + " din " + field.maximumLength
     }
 }

@@ -40,7 +40,7 @@ Item {
         target: card
         property: "opacity"
         to: 1
-        duration: 400
+        duration: selector.zen.durationLong
         easing.type: Easing.Bezier
         easing.bezierCurve: [0.0, 0.0, 0.58, 1.0, 1.0, 1.0]
     }
@@ -50,7 +50,7 @@ Item {
         target: card
         property: "opacity"
         to: 0
-        duration: 400
+        duration: selector.zen.durationLong
         easing.type: Easing.Bezier
         easing.bezierCurve: [0.42, 0.0, 1.0, 1.0, 1.0, 1.0]
     }
@@ -83,7 +83,7 @@ Item {
         radius: around.radius + spread
         color: "transparent"
         border.width: 1
-        border.color: Qt.rgba(0, 0, 0, 0.085 - spread * 0.015)
+        border.color: VelamorApp.theme.zen.shadowRing(spread)
     }
 
     Rectangle {
@@ -95,7 +95,7 @@ Item {
         anchors.horizontalCenter: brush.horizontalCenter
         width: selector._swatchSize + 2 * selector.zen.spacingSm
         height: dots.height + 2 * selector.zen.spacingSm
-        radius: 22
+        radius: selector.zen.radiusXxl
         color: selector.zen.surface
         border.width: 0.5
         border.color: selector.zen.border
@@ -133,7 +133,7 @@ Item {
         padding: 0
         hoverEnabled: false
         scale: pressed ? 0.95 : 1.0
-        Behavior on scale { enabled: !VelamorApp.reduceMotion; NumberAnimation { duration: 100 } }
+        Behavior on scale { enabled: !VelamorApp.reduceMotion; NumberAnimation { duration: selector.zen.durationShort } }
 
         ZenFocusRing {
             controlRadius: width / 2

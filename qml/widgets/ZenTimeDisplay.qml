@@ -15,31 +15,30 @@ ZenPressable {
                          SessionConfigNotifier.state.cycleDurationMs)
 
     background: Rectangle {
-        radius: 12
+        radius: tile.zen.radiusMd
         color: tile.pressed ? tile.zen.accentTint : "transparent"
-        Behavior on color { enabled: !VelamorApp.reduceMotion; ColorAnimation { duration: 100 } }
+        Behavior on color { enabled: !VelamorApp.reduceMotion; ColorAnimation { duration: tile.zen.durationShort } }
     }
 
     contentItem: Column {
         spacing: 8
         Accessible.ignored: true
 
-        Text {
+        ZenText {
             objectName: "timeText"
+            role: tile.Window.height >= 850 ? TextRole.DisplayLarge : TextRole.DisplayMedium
             anchors.horizontalCenter: parent.horizontalCenter
             text: tile.durationLabel
             color: tile.zen.accent
-            font.pixelSize: ((tile.Window.height >= 850) ? 60 : 48) * VelamorApp.textScale
-            font.weight: Font.Light
             lineHeight: 1.0
             Accessible.ignored: true
         }
-        Text {
+        ZenText {
             objectName: "timeCaption"
+            role: TextRole.Caption
             anchors.horizontalCenter: parent.horizontalCenter
             text: "APASĂ PENTRU A SCHIMBA"
             color: tile.zen.textSecondary
-            font.pixelSize: 12 * VelamorApp.textScale
             Accessible.ignored: true
         }
     }

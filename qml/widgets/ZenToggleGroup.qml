@@ -13,7 +13,7 @@ Rectangle {
 
     implicitWidth: 320
     implicitHeight: rows.implicitHeight
-    radius: 20
+    radius: zen.radiusXl
     color: zen.surface
     clip: true
 
@@ -73,12 +73,12 @@ Rectangle {
                     Keys.onEnterPressed: entry.modelData.changeRequested(!entry.modelData.value)
 
                     background: Rectangle {
-                        radius: 20
+                        radius: row.zen.radiusXl
                         color: row.down ? row.zen.accentTint : "transparent"
                         // Inside the row: the card clips what lies outside it.
                         ZenFocusRing {
                             anchors.margins: 2
-                            controlRadius: 16
+                            controlRadius: row.zen.radiusLg
                             shown: row.visualFocus
                         }
                     }
@@ -94,16 +94,15 @@ Rectangle {
                         implicitHeight: Math.max(label.height, toggle.height)
                         Accessible.ignored: true
 
-                        Text {
+                        ZenText {
                             id: label
+                            role: TextRole.LabelLarge
                             anchors.left: parent.left
                             anchors.right: toggle.left
                             anchors.rightMargin: 12
                             y: Math.round((line.height - height) / 2)
                             text: entry.modelData.label
                             color: row.zen.textSecondary
-                            font.pixelSize: 16 * VelamorApp.textScale
-                            font.weight: Font.Medium
                             elide: Text.ElideRight
                             maximumLineCount: 1
                             Accessible.ignored: true

@@ -15,9 +15,9 @@ ZenPressable {
     Accessible.name: SessionFormatting.valueSelectorLabel(label, value)
 
     background: Rectangle {
-        radius: 12
+        radius: tile.zen.radiusMd
         color: tile.pressed ? tile.zen.accentTint : "transparent"
-        Behavior on color { enabled: !VelamorApp.reduceMotion; ColorAnimation { duration: 100 } }
+        Behavior on color { enabled: !VelamorApp.reduceMotion; ColorAnimation { duration: tile.zen.durationShort } }
     }
 
     contentItem: content
@@ -35,29 +35,30 @@ ZenPressable {
         Item {
             width: content.columnWidth
             height: content.columnHeight - caption.height
-            Text {
+            ZenText {
                 objectName: "valueText"
+                role: TextRole.LabelLarge
                 anchors.centerIn: parent
                 text: tile.value
                 // A two-line formula title is centred line by line.
                 horizontalAlignment: Text.AlignHCenter
                 color: tile.valueColor
-                font.pixelSize: SessionFormatting.valueFontSize(tile.value) * VelamorApp.textScale
-                font.weight: Font.Medium
+                // How large depends on how long the value is.
+                font.pixelSize: SessionFormatting.valueFontSize(tile.value) * textScale
                 // Scaled down, never up, to the width.
                 scale: Math.min(1, parent.width / Math.max(1, implicitWidth))
                 Accessible.ignored: true
             }
         }
-        Text {
+        ZenText {
             id: caption
+            role: TextRole.BodySmall
             objectName: "valueCaption"
             width: Math.ceil(implicitWidth)
             x: Math.round((content.columnWidth - width) / 2)
             y: content.columnHeight - height
             text: tile.label
             color: tile.zen.textSecondary
-            font.pixelSize: 14 * VelamorApp.textScale
             scale: Math.min(1, content.width / Math.max(1, implicitWidth))
             Accessible.ignored: true
         }

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "theme/text_role.h"
 #include "theme/text_style.h"
 
 #include <QtQml/qqmlregistration.h>
 
+#include <array>
+
 class ZenTheme;
 
-// The text roles the application styles itself; every other role keeps the toolkit default.
+// How the text of each role (TextRole) looks. The roles named as properties are the ones the
+// stock controls share with the Material type scale.
 class TextTheme {
     Q_GADGET
     QML_VALUE_TYPE(textTheme)
@@ -19,18 +23,17 @@ public:
     TextTheme() = default;
     explicit TextTheme(const ZenTheme& palette);
 
-    TextStyle titleLarge() const { return m_titleLarge; }
-    TextStyle titleMedium() const { return m_titleMedium; }
-    TextStyle bodyLarge() const { return m_bodyLarge; }
-    TextStyle bodyMedium() const { return m_bodyMedium; }
-    TextStyle bodySmall() const { return m_bodySmall; }
+    // The style of a TextRole::Role; an unknown role warns and has no size.
+    Q_INVOKABLE TextStyle style(int role) const;
+
+    TextStyle titleLarge() const { return m_styles[TextRole::TitleLarge]; }
+    TextStyle titleMedium() const { return m_styles[TextRole::TitleMedium]; }
+    TextStyle bodyLarge() const { return m_styles[TextRole::BodyLarge]; }
+    TextStyle bodyMedium() const { return m_styles[TextRole::BodyMedium]; }
+    TextStyle bodySmall() const { return m_styles[TextRole::BodySmall]; }
 
     bool operator==(const TextTheme&) const = default;
 
 private:
-    TextStyle m_titleLarge;
-    TextStyle m_titleMedium;
-    TextStyle m_bodyLarge;
-    TextStyle m_bodyMedium;
-    TextStyle m_bodySmall;
+    std::array<TextStyle, TextRole::count> m_styles;
 };

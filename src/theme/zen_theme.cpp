@@ -87,10 +87,17 @@ void ZenTheme::makeReadable(std::array<QRgb, ColorCount>& c) {
     makeReadableOn(c[OnAccent], std::array{c[Accent]});
 }
 
+QColor ZenTheme::withAlpha(QColor color, double alpha) {
+    color.setAlphaF(static_cast<float>(alpha));
+    return color;
+}
+
 QColor ZenTheme::accentTint() const {
-    QColor tint = accent();
-    tint.setAlphaF(static_cast<float>(accentTintOpacity));
-    return tint;
+    return tintOf(accent());
+}
+
+QColor ZenTheme::shadowRing(double spread) const {
+    return withAlpha(Qt::black, 0.085 - spread * 0.015);
 }
 
 // Black in both themes: a sheet or dialog darkens what lies behind it.
