@@ -5,7 +5,7 @@ import Velamor
 // shows on the page whatever the control is filled with.
 Rectangle {
     // The corner radius of the control it surrounds.
-    property real controlRadius: 12
+    property real controlRadius: VelamorApp.theme.zen.radiusMd
     // Whether the control shows that it has focus (a control's visualFocus, or activeFocus).
     property bool shown
 

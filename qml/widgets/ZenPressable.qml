@@ -10,7 +10,7 @@ T.AbstractButton {
 
     readonly property var zen: VelamorApp.theme.zen
     // Corner radius of the focus ring's inner edge: the control's own shape.
-    property real ringRadius: 12
+    property real ringRadius: zen.radiusMd
     // Whether the ring shows: while the keyboard is on the control, unless its container knows
     // better (a list's row stays ringed as the arrows reach it).
     property bool ringShown: visualFocus
