@@ -2,6 +2,7 @@
 
 #include "gst_support.h"
 #include "library_audio_format.h"
+#include "platform/gst/gst_ptr.h"
 
 #include <QCoro/QCoroFuture>
 #include <QFile>
@@ -42,18 +43,14 @@ bool isAudio(GstCaps* caps, const char* prefix) {
 // The first decoded audio stream goes to the encoder; any other stream is left unlinked.
 void onPadAdded(GstElement*, GstPad* pad, gpointer data) {
     auto* conversion = static_cast<Conversion*>(data);
-    GstCaps* caps = gst_pad_get_current_caps(pad);
+    GstPtr<GstCaps> caps(gst_pad_get_current_caps(pad));
     if (!caps)
-        caps = gst_pad_query_caps(pad, nullptr);
-    const bool audio = isAudio(caps, "audio/x-raw");
-    if (caps)
-        gst_caps_unref(caps);
-    if (!audio)
+        caps.reset(gst_pad_query_caps(pad, nullptr));
+    if (!isAudio(caps.get(), "audio/x-raw"))
         return;
-    GstPad* input = gst_element_get_static_pad(conversion->chain, "sink");
-    if (!gst_pad_is_linked(input) && gst_pad_link(pad, input) == GST_PAD_LINK_OK)
+    const GstPtr<GstPad> input(gst_element_get_static_pad(conversion->chain, "sink"));
+    if (!gst_pad_is_linked(input.get()) && gst_pad_link(pad, input.get()) == GST_PAD_LINK_OK)
         conversion->audioLinked = true;
-    gst_object_unref(input);
 }
 
 void onUnknownType(GstElement*, GstPad*, GstCaps* caps, gpointer data) {
@@ -75,11 +72,11 @@ Outcome failed(ImportFailure failure, const QString& error) {
 }
 
 Outcome classifyError(GstMessage* message, GstElement* chain) {
-    GError* error = nullptr;
-    gst_message_parse_error(message, &error, nullptr);
+    GError* failure = nullptr;
+    gst_message_parse_error(message, &failure, nullptr);
+    const GstPtr<GError> error(failure);
     const bool typeUnknown = error && error->domain == GST_STREAM_ERROR &&
                              error->code == GST_STREAM_ERROR_TYPE_NOT_FOUND;
-    g_clear_error(&error);
     const QString text = GstSupport::messageError(message);
     if (gst_object_has_as_ancestor(GST_MESSAGE_SRC(message), GST_OBJECT(chain)))
         return failed(ImportFailure::notWritten, text);
@@ -89,15 +86,13 @@ Outcome classifyError(GstMessage* message, GstElement* chain) {
 // Runs the pipeline until the end of the sound, a failure, the length limit or cancellation.
 Outcome pump(Conversion& conversion, qint64 maxFrames, const std::atomic<bool>& cancelled) {
     Outcome outcome;
-    GstBus* bus = gst_element_get_bus(conversion.pipeline);
+    const GstPtr<GstBus> bus(gst_element_get_bus(conversion.pipeline));
     // The source or the target did not open; the element that failed has said why.
     if (gst_element_set_state(conversion.pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-        GstMessage* error = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR);
+        const GstPtr<GstMessage> error(gst_bus_pop_filtered(bus.get(), GST_MESSAGE_ERROR));
         outcome = error
-                      ? classifyError(error, conversion.chain)
+                      ? classifyError(error.get(), conversion.chain)
                       : failed(ImportFailure::unreadable, QStringLiteral("The file does not open"));
-        if (error)
-            gst_message_unref(error);
     }
     const auto types = GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_EOS | GST_MESSAGE_ELEMENT |
                                       GST_MESSAGE_APPLICATION);
@@ -110,36 +105,31 @@ Outcome pump(Conversion& conversion, qint64 maxFrames, const std::atomic<bool>& 
             outcome = failed(ImportFailure::tooLong, QStringLiteral("Longer than the limit"));
             break;
         }
-        GstMessage* message = gst_bus_timed_pop_filtered(bus, kPollInterval, types);
+        const GstPtr<GstMessage> message(
+            gst_bus_timed_pop_filtered(bus.get(), kPollInterval, types));
         if (!message)
             continue;
-        bool ended = false;
-        switch (GST_MESSAGE_TYPE(message)) {
+        switch (GST_MESSAGE_TYPE(message.get())) {
         case GST_MESSAGE_ELEMENT:
-            if (const std::optional<double> level = LibraryAudioFormat::levelOf(message))
+            if (const std::optional<double> level = LibraryAudioFormat::levelOf(message.get()))
                 outcome.audio.levels << *level;
             break;
         case GST_MESSAGE_APPLICATION:
-            if (gst_structure_has_name(gst_message_get_structure(message), kNoAudio))
+            if (gst_structure_has_name(gst_message_get_structure(message.get()), kNoAudio))
                 outcome = conversion.undecodableAudio
                               ? failed(ImportFailure::unreadable,
                                        QStringLiteral("No decoder for its sound is installed"))
                               : failed(ImportFailure::noAudio, QStringLiteral("No audio stream"));
             break;
         case GST_MESSAGE_ERROR:
-            outcome = classifyError(message, conversion.chain);
-            break;
-        case GST_MESSAGE_EOS:
-            ended = true;
+            outcome = classifyError(message.get(), conversion.chain);
             break;
         default:
             break;
         }
-        gst_message_unref(message);
-        if (ended)
+        if (GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_EOS)
             break;
     }
-    gst_object_unref(bus);
     if (!outcome.failure && conversion.frames > maxFrames)
         outcome = failed(ImportFailure::tooLong, QStringLiteral("Longer than the limit"));
     if (!outcome.failure && conversion.frames == 0)
@@ -163,13 +153,13 @@ Outcome convertFile(const QString& source, const QString& target, qint64 maxFram
     } catch (const PlatformError& e) {
         return failed(ImportFailure::notWritten, e.text());
     }
-    conversion.pipeline = gst_pipeline_new("importer");
+    const GstPtr<GstElement> pipeline(gst_pipeline_new("importer"));
+    conversion.pipeline = pipeline.get();
     GstElement* file = gst_element_factory_make("filesrc", nullptr);
     GstElement* decoder = gst_element_factory_make("decodebin", nullptr);
     g_object_set(file, "location", QFile::encodeName(source).constData(), nullptr);
-    GstElement* sink = gst_bin_get_by_name(GST_BIN(conversion.chain), "sink");
-    g_object_set(sink, "location", QFile::encodeName(target).constData(), nullptr);
-    gst_object_unref(sink);
+    const GstPtr<GstElement> sink(gst_bin_get_by_name(GST_BIN(conversion.chain), "sink"));
+    g_object_set(sink.get(), "location", QFile::encodeName(target).constData(), nullptr);
     gst_bin_add_many(GST_BIN(conversion.pipeline), file, decoder, conversion.chain, nullptr);
     gst_element_link(file, decoder);
     g_signal_connect(decoder, "pad-added", G_CALLBACK(onPadAdded), &conversion);
@@ -179,7 +169,6 @@ Outcome convertFile(const QString& source, const QString& target, qint64 maxFram
 
     const Outcome outcome = pump(conversion, maxFrames, cancelled);
     gst_element_set_state(conversion.pipeline, GST_STATE_NULL);
-    gst_object_unref(conversion.pipeline);
     if (outcome.failure)
         QFile::remove(target);
     return outcome;

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <utility>
+
 struct _GstElement;
 struct _GstMessage;
 
@@ -20,5 +22,7 @@ _GstElement* parseBin(const QString& description, const QString& what);
 
 // The text of an error message, with its debug details.
 QString messageError(_GstMessage* message);
+// The text of an error message and, apart, its debug details.
+std::pair<QString, QString> errorParts(_GstMessage* message);
 
 } // namespace GstSupport
