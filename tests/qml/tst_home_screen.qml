@@ -12,34 +12,6 @@ Item {
 
     SignalSpy { id: configSpy; target: SessionConfigNotifier; signalName: "stateChanged" }
 
-    // Visible items only, unlike TestCase.findChild: a hidden control counts as absent.
-    function findChild(item, name) {
-        if (!item)
-            return null
-        if (item.objectName === name && item.visible !== false)
-            return item
-        const children = item.children !== undefined ? item.children : []
-        for (let i = 0; i < children.length; ++i) {
-            const found = findChild(children[i], name)
-            if (found)
-                return found
-        }
-        if (item.contentItem && item.contentItem !== item)
-            return findChild(item.contentItem, name)
-        return null
-    }
-
-    function findAll(item, name, out) {
-        if (!item)
-            return out
-        if (item.objectName === name)
-            out.push(item)
-        const children = item.children !== undefined ? item.children : []
-        for (let i = 0; i < children.length; ++i)
-            findAll(children[i], name, out)
-        return out
-    }
-
     TestCase {
         name: "HomeScreen"
         when: windowShown
@@ -73,32 +45,32 @@ Item {
 
         // Starts the configured session from the idle play button; returns the play/pause button.
         function startFromIdle(home) {
-            mouseClick(root.findChild(home, "playButton"))
+            mouseClick(Items.findShown(home, "playButton"))
             tryCompare(HomeViewModel, "layout", HomeViewModel.PlaybackLayout)
-            tryVerify(() => root.findChild(home, "playPauseButton") !== null)
-            return root.findChild(home, "playPauseButton")
+            tryVerify(() => Items.findShown(home, "playPauseButton") !== null)
+            return Items.findShown(home, "playPauseButton")
         }
 
         function formulaPanel(home) {
-            tryVerify(() => root.findChild(home, "formulaText") !== null)
-            return root.findChild(home, "formulaText")
+            tryVerify(() => Items.findShown(home, "formulaText") !== null)
+            return Items.findShown(home, "formulaText")
         }
 
         // Runs first: the store is still empty.
         function test_a_firstStartShowsTheDefaults() {
             const home = createTemporaryObject(homeComponent, root)
-            compare(root.findChild(home, "timeDisplay").durationLabel, "1 min")
-            compare(root.findChild(home, "repetitionsSelector").value, "1×")
-            const formula = root.findChild(home, "formulaSelector")
+            compare(Items.findShown(home, "timeDisplay").durationLabel, "1 min")
+            compare(Items.findShown(home, "repetitionsSelector").value, "1×")
+            const formula = Items.findShown(home, "formulaSelector")
             compare(formula.value, "+")
             compare(formula.valueColor, home.zen.textSecondary)
-            const rows = root.findAll(home, "toggleRow", [])
+            const rows = Items.findAll(home, "toggleRow")
             compare(rows.length, 3)
             compare(rows[0].Accessible.name, "Gong: dezactivat. Apasă pentru a comuta.")
             compare(rows[1].Accessible.name, "Muzică de fundal: activat. Apasă pentru a comuta.")
             compare(rows[2].Accessible.name, "Formulă de mulțumire: dezactivat. Apasă pentru a comuta.")
-            compare(root.findChild(home, "title").Accessible.name, "Velamor - aplicație pentru velamor")
-            compare(root.findChild(home, "playButton").Accessible.name, "Pornește binecuvântarea")
+            compare(Items.findShown(home, "title").Accessible.name, "Velamor - aplicație pentru velamor")
+            compare(Items.findShown(home, "playButton").Accessible.name, "Pornește binecuvântarea")
         }
 
         // The Material controls of later views, and their popups, take the application's theme
@@ -127,7 +99,7 @@ Item {
         // running session is left alone.
         function test_filesFromOutsideShowTheFormulaScreen() {
             const home = createTemporaryObject(homeComponent, root)
-            const stack = root.findChild(home, "homeStack")
+            const stack = Items.findShown(home, "homeStack")
             startFromIdle(home)
             TestControls.openFiles(["/tmp/a.wav"])
             TestControls.finishImport(3000)
@@ -145,15 +117,15 @@ Item {
         function test_backgroundMusicSwitchSetsSilentMode() {
             const home = createTemporaryObject(homeComponent, root)
             const silentBefore = SessionConfigNotifier.state.silentModeEnabled
-            mouseClick(root.findAll(home, "toggleRow", [])[1], 30, 20)
+            mouseClick(Items.findAll(home, "toggleRow")[1], 30, 20)
             compare(SessionConfigNotifier.state.silentModeEnabled, !silentBefore)
-            mouseClick(root.findAll(home, "toggleRow", [])[1], 30, 20)
+            mouseClick(Items.findAll(home, "toggleRow")[1], 30, 20)
             compare(SessionConfigNotifier.state.silentModeEnabled, silentBefore)
         }
 
         function test_cancelledPlayPressStartsNothing() {
             const home = createTemporaryObject(homeComponent, root)
-            const play = root.findChild(home, "playButton")
+            const play = Items.findShown(home, "playButton")
             mousePress(play)
             tryCompare(play, "scale", 0.95)
             mouseMove(play, play.width + 200, -200)
@@ -166,17 +138,17 @@ Item {
         function test_playTapStartsAndPauseOffersToContinue() {
             configure({ bell: false, thanksgiving: false })
             const home = createTemporaryObject(homeComponent, root)
-            mouseClick(root.findChild(home, "playButton"))
+            mouseClick(Items.findShown(home, "playButton"))
             tryCompare(HomeViewModel, "layout", HomeViewModel.PlaybackLayout)
-            tryVerify(() => root.findChild(home, "cycleCounter") !== null)
-            compare(root.findChild(home, "title").Accessible.name, "Velamor - sesiune în desfășurare")
-            tryVerify(() => root.findChild(home, "progressDisplay") !== null)
-            const playPause = root.findChild(home, "playPauseButton")
+            tryVerify(() => Items.findShown(home, "cycleCounter") !== null)
+            compare(Items.findShown(home, "title").Accessible.name, "Velamor - sesiune în desfășurare")
+            tryVerify(() => Items.findShown(home, "progressDisplay") !== null)
+            const playPause = Items.findShown(home, "playPauseButton")
             tryCompare(playPause.Accessible, "name", "Pauză")
             mouseClick(playPause)
             tryCompare(playPause.Accessible, "name", "Continuă")
-            verify(root.findChild(home, "stopButton") !== null)
-            mouseClick(root.findChild(home, "stopButton"))
+            verify(Items.findShown(home, "stopButton") !== null)
+            mouseClick(Items.findShown(home, "stopButton"))
             tryCompare(HomeViewModel, "layout", HomeViewModel.IdleLayout)
         }
 
@@ -184,32 +156,32 @@ Item {
             const home = createTemporaryObject(homeComponent, root)
             SessionConfigNotifier.updateFormula("recording_gone")
             compare(SessionConfigNotifier.state.formulaId, "recording_gone")
-            mouseClick(root.findChild(home, "playButton"))
+            mouseClick(Items.findShown(home, "playButton"))
             compare(SessionConfigNotifier.state.hasFormulaId, false)
             wait(50)
             compare(HomeViewModel.layout, HomeViewModel.IdleLayout)
-            compare(root.findChild(home, "formulaSelector").value, "+")
+            compare(Items.findShown(home, "formulaSelector").value, "+")
         }
 
         function test_customRepetitionsAt49ConfirmsIt() {
             const home = createTemporaryObject(homeComponent, root)
             SessionConfigNotifier.updateRepetitions(49)
-            mouseClick(root.findChild(home, "repetitionsSelector"))
+            mouseClick(Items.findShown(home, "repetitionsSelector"))
             tryVerify(() => home.topSheet !== null && home.topSheet.opened)
             const sheet = home.topSheet
-            mouseClick(root.findChild(sheet.contentItem, "customRepetitionsButton"))
+            mouseClick(Items.findShown(sheet.contentItem, "customRepetitionsButton"))
             tryVerify(() => home.topSheet !== null && home.topSheet !== sheet && home.topSheet.opened)
             const dialog = home.topSheet
-            compare(root.findChild(dialog.contentItem, "repetitionsWheel").currentIndex, 48)
+            compare(Items.findShown(dialog.contentItem, "repetitionsWheel").currentIndex, 48)
             configSpy.clear()
-            mouseClick(root.findChild(dialog.contentItem, "confirmButton"))
+            mouseClick(Items.findShown(dialog.contentItem, "confirmButton"))
             tryCompare(configSpy, "count", 1)
             compare(SessionConfigNotifier.state.repetitions, 49)
         }
 
         function test_compactSizes() {
             const home = createTemporaryObject(homeComponent, root)
-            const play = root.findChild(home, "playButton")
+            const play = Items.findShown(home, "playButton")
             tryCompare(play, "width", 100)
             compare(play.height, 100)
             root.height = 700
@@ -220,20 +192,20 @@ Item {
             tryCompare(play, "width", 100)
 
             startFromIdle(home)
-            tryVerify(() => root.findChild(home, "stopButton") !== null)
-            const stop = root.findChild(home, "stopButton")
+            tryVerify(() => Items.findShown(home, "stopButton") !== null)
+            const stop = Items.findShown(home, "stopButton")
             tryCompare(stop, "width", 56)
-            tryCompare(root.findChild(home, "playPauseButton"), "width", 100)
+            tryCompare(Items.findShown(home, "playPauseButton"), "width", 100)
             root.height = 799
             tryCompare(stop, "width", 48)
             compare(stop.height, 48)
-            tryCompare(root.findChild(home, "playPauseButton"), "width", 80)
+            tryCompare(Items.findShown(home, "playPauseButton"), "width", 80)
 
             root.width = 320
-            compare(root.findChild(home, "title").font.letterSpacing, 2)
+            compare(Items.findShown(home, "title").font.letterSpacing, 2)
             root.width = 450
             root.height = 900
-            compare(root.findChild(home, "title").font.letterSpacing, 4)
+            compare(Items.findShown(home, "title").font.letterSpacing, 4)
         }
 
         function test_thanksgivingHidesStopButtonButKeepsPause() {
@@ -241,23 +213,23 @@ Item {
             const home = createTemporaryObject(homeComponent, root)
             const playPause = startFromIdle(home)
             tryVerify(() => phase() === PlaybackPhase.Music)
-            verify(root.findChild(home, "stopButton") !== null)
+            verify(Items.findShown(home, "stopButton") !== null)
 
             TestControls.completeSound()
             tryVerify(() => phase() === PlaybackPhase.ThanksgivingFormula)
-            tryVerify(() => root.findChild(home, "stopButton") === null)
+            tryVerify(() => Items.findShown(home, "stopButton") === null)
             compare(HomeViewModel.layout, HomeViewModel.PlaybackLayout)
-            const heading = root.findChild(home, "formulaStatusHeading")
+            const heading = Items.findShown(home, "formulaStatusHeading")
             compare(heading.text, "Se redă formula de mulțumire...")
-            compare(root.findChild(home, "formulaTitle"), null)
-            compare(root.findChild(home, "formulaText"), null)
-            compare(root.findChild(home, "progressDisplay"), null)
+            compare(Items.findShown(home, "formulaTitle"), null)
+            compare(Items.findShown(home, "formulaText"), null)
+            compare(Items.findShown(home, "progressDisplay"), null)
 
             tryCompare(playPause.Accessible, "name", "Pauză")
             mouseClick(playPause)
             tryCompare(playPause.Accessible, "name", "Continuă")
             compare(phase(), PlaybackPhase.ThanksgivingFormula)
-            compare(root.findChild(home, "stopButton"), null)
+            compare(Items.findShown(home, "stopButton"), null)
             mouseClick(playPause)
             tryCompare(playPause.Accessible, "name", "Pauză")
         }
@@ -271,20 +243,20 @@ Item {
             TestControls.completeSound()
             tryCompare(HomeViewModel, "layout", HomeViewModel.CompleteLayout)
 
-            tryVerify(() => root.findChild(home, "sessionComplete") !== null)
-            const complete = root.findChild(home, "sessionComplete")
-            compare(root.findChild(complete, "summaryText").text, "2 repetări × 45s")
+            tryVerify(() => Items.findShown(home, "sessionComplete") !== null)
+            const complete = Items.findShown(home, "sessionComplete")
+            compare(Items.findShown(complete, "summaryText").text, "2 repetări × 45s")
             compare(complete.Accessible.name, "Sesiune completă. 2 repetări de 45s finalizate.")
             for (const name of ["playButton", "playPauseButton", "stopButton", "title",
                                 "themeSelector", "screenLockButton"])
-                compare(root.findChild(home, name), null, name)
+                compare(Items.findShown(home, name), null, name)
 
-            mouseClick(root.findChild(complete, "backButton"))
+            mouseClick(Items.findShown(complete, "backButton"))
             tryCompare(HomeViewModel, "layout", HomeViewModel.IdleLayout)
             compare(phase(), PlaybackPhase.Idle)
-            tryVerify(() => root.findChild(home, "playButton") !== null)
-            compare(root.findChild(home, "playButton").Accessible.name, "Pornește binecuvântarea")
-            compare(root.findChild(home, "sessionComplete"), null)
+            tryVerify(() => Items.findShown(home, "playButton") !== null)
+            compare(Items.findShown(home, "playButton").Accessible.name, "Pornește binecuvântarea")
+            compare(Items.findShown(home, "sessionComplete"), null)
         }
 
         // A session that cannot start says why where the user is, until the next one starts.
@@ -295,10 +267,10 @@ Item {
             const gone = recordings[recordings.length - 1]
             SessionConfigNotifier.updateFormula(gone.id)
             const home = createTemporaryObject(homeComponent, root)
-            compare(root.findChild(home, "errorLine"), null)
-            mouseClick(root.findChild(home, "playButton"))
-            tryVerify(() => root.findChild(home, "errorLine") !== null)
-            const line = root.findChild(home, "errorLine")
+            compare(Items.findShown(home, "errorLine"), null)
+            mouseClick(Items.findShown(home, "playButton"))
+            tryVerify(() => Items.findShown(home, "errorLine") !== null)
+            const line = Items.findShown(home, "errorLine")
             compare(line.text, "Înregistrarea aleasă nu mai există.")
             compare(line.Accessible.role, Accessible.AlertMessage)
             compare(HomeViewModel.layout, HomeViewModel.IdleLayout)
@@ -306,17 +278,17 @@ Item {
             SessionConfigNotifier.updateFormula("")
             startFromIdle(home)
             compare(HomeViewModel.errorText, "")
-            compare(root.findChild(home, "errorLine"), null)
+            compare(Items.findShown(home, "errorLine"), null)
         }
 
         // Everything the idle layout shows, after each change of a setting, without a session.
         function idleTexts(home) {
-            const rows = root.findAll(home, "toggleRow", [])
+            const rows = Items.findAll(home, "toggleRow")
             return {
-                duration: root.findChild(home, "timeDisplay").durationLabel,
-                repetitions: root.findChild(home, "repetitionsSelector").value,
-                formula: root.findChild(home, "formulaSelector").value,
-                total: root.findChild(home, "totalDuration").text,
+                duration: Items.findShown(home, "timeDisplay").durationLabel,
+                repetitions: Items.findShown(home, "repetitionsSelector").value,
+                formula: Items.findShown(home, "formulaSelector").value,
+                total: Items.findShown(home, "totalDuration").text,
                 toggles: rows.map(r => r.Accessible.name)
             }
         }
@@ -413,7 +385,7 @@ Item {
 
                 mouseClick(playPause)
                 tryCompare(playPause.Accessible, "name", "Pauză")
-                compare(root.findChild(home, "formulaText"), panel)
+                compare(Items.findShown(home, "formulaText"), panel)
                 verify(panel.scrolling)
                 compare(panel.scrollAnimation.duration, length - voiceAt)
                 tryVerify(() => panel.scrollOffset > frozen + 1)
@@ -488,18 +460,18 @@ Item {
                 }
             }
             if (data.phase === PlaybackPhase.Complete)
-                tryVerify(() => root.findChild(home, "sessionComplete") !== null)
+                tryVerify(() => Items.findShown(home, "sessionComplete") !== null)
             else if (data.phase !== PlaybackPhase.Idle)
-                tryVerify(() => root.findChild(home, "endTime") !== null)
+                tryVerify(() => Items.findShown(home, "endTime") !== null)
             if (data.sheet) {
-                mouseClick(root.findChild(home, data.sheet))
+                mouseClick(Items.findShown(home, data.sheet))
                 tryVerify(() => home.topSheet !== null && home.topSheet.opened)
-                const title = root.findChild(home.topSheet.contentItem, "sheetTitle")
+                const title = Items.findShown(home.topSheet.contentItem, "sheetTitle")
                 compare(TestControls.accessibleOf(title).role, Accessible.Heading)
             }
             compare(SpokenTextGuard.unspoken(root.Window.window), [])
             for (const name of data.headings)
-                compare(TestControls.accessibleOf(root.findChild(home, name)).role, Accessible.Heading, name)
+                compare(TestControls.accessibleOf(Items.findShown(home, name)).role, Accessible.Heading, name)
         }
 
         function test_progressBarFollowsThePositionInWholePixels_data() {
@@ -516,19 +488,19 @@ Item {
             const home = createTemporaryObject(homeComponent, root)
             startFromIdle(home)
             tryVerify(() => phase() === PlaybackPhase.Music)
-            tryVerify(() => root.findChild(home, "progressDisplay") !== null)
-            const track = root.findChild(home, "progressTrack")
+            tryVerify(() => Items.findShown(home, "progressDisplay") !== null)
+            const track = Items.findShown(home, "progressTrack")
             compare(track.width, 200)
             // Positions are published at most every 100 ms: report until one gets through.
             tryVerify(() => {
                 TestControls.reportPosition(data.positionMs)
                 return PlaybackStateProvider.state.positionMs === data.positionMs
             })
-            tryCompare(root.findChild(home, "progressFill"), "width", data.fill)
+            tryCompare(Items.findShown(home, "progressFill"), "width", data.fill)
         }
 
         function openDurationSheet(home) {
-            mouseClick(root.findChild(home, "timeDisplay"))
+            mouseClick(Items.findShown(home, "timeDisplay"))
             tryVerify(() => home.topSheet !== null && home.topSheet.opened)
             return home.topSheet
         }
@@ -586,7 +558,7 @@ Item {
             configure({ bell: false, thanksgiving: false })
             TestControls.setReduceMotion(data.reduce)
             const home = createTemporaryObject(homeComponent, root)
-            const play = root.findChild(home, "playButton")
+            const play = Items.findShown(home, "playButton")
             mousePress(play)
             // Without animations the press shows at once; otherwise it is still on its way.
             if (data.reduce)
@@ -599,8 +571,8 @@ Item {
             tryCompare(HomeViewModel, "layout", HomeViewModel.PlaybackLayout)
             TestControls.completeSound()
             tryCompare(HomeViewModel, "layout", HomeViewModel.CompleteLayout)
-            tryVerify(() => root.findChild(home, "checkCircle") !== null)
-            const circle = root.findChild(home, "checkCircle")
+            tryVerify(() => Items.findShown(home, "checkCircle") !== null)
+            const circle = Items.findShown(home, "checkCircle")
             if (data.reduce) {
                 compare(circle.scale, 1)
                 compare(circle.opacity, 1)

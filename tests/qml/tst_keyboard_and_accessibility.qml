@@ -30,18 +30,6 @@ Item {
             return root.Window.activeFocusItem
         }
 
-        // The ring of `item` is shown, and no other ring is.
-        function ringsShown(item, out) {
-            if (!item || item.visible === false)
-                return out
-            if (item.objectName === "focusRing")
-                out.push(item)
-            const children = item.children !== undefined ? item.children : []
-            for (let i = 0; i < children.length; ++i)
-                ringsShown(children[i], out)
-            return out
-        }
-
         function isInside(item, ancestor) {
             for (let p = item; p; p = p.parent) {
                 if (p === ancestor)
@@ -58,7 +46,7 @@ Item {
                 keyClick(Qt.Key_Tab)
                 const item = focused()
                 verify(item, "Tab left the focus nowhere")
-                const rings = ringsShown(scope, [])
+                const rings = Items.findAllShown(scope, "focusRing")
                 verify(rings.length === 1, item.objectName + ": " + rings.length + " rings shown")
                 verify(isInside(rings[0], item), item.objectName + " does not draw the ring shown")
                 compare(rings[0].border.color, VelamorApp.theme.zen.focusRing)

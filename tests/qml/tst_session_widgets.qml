@@ -26,36 +26,6 @@ Item {
 
     SignalSpy { id: tapSpy; signalName: "tapped" }
 
-    function findChild(item, name) {
-        if (!item)
-            return null
-        if (item.objectName === name)
-            return item
-        const children = item.children !== undefined ? item.children : []
-        for (let i = 0; i < children.length; ++i) {
-            const found = findChild(children[i], name)
-            if (found)
-                return found
-        }
-        if (item.contentItem && item.contentItem !== item) {
-            const found = findChild(item.contentItem, name)
-            if (found)
-                return found
-        }
-        return null
-    }
-
-    function findAll(item, name, out) {
-        if (!item)
-            return out
-        if (item.objectName === name)
-            out.push(item)
-        const children = item.children !== undefined ? item.children : []
-        for (let i = 0; i < children.length; ++i)
-            findAll(children[i], name, out)
-        return out
-    }
-
     // What a screen reader hears of each widget of the session's settings: every text shown.
     TestCase {
         name: "SpokenTexts"
@@ -149,9 +119,9 @@ Item {
 
         function test_rowsAndDividers() {
             const group = makeGroup()
-            const rows = root.findAll(group, "toggleRow", [])
+            const rows = Items.findAll(group, "toggleRow")
             compare(rows.length, 3)
-            const dividers = root.findAll(group, "toggleDivider", []).filter(d => d.visible)
+            const dividers = Items.findAll(group, "toggleDivider").filter(d => d.visible)
             compare(dividers.length, 2)
             compare(rows[0].Accessible.name, "Eticheta 0: dezactivat. Apasă pentru a comuta.")
             compare(rows[0].Accessible.checked, false)
@@ -165,7 +135,7 @@ Item {
             const group = makeGroup()
             const requests = []
             group.items[0].changeRequested.connect(v => requests.push(v))
-            const row = root.findAll(group, "toggleRow", [])[0]
+            const row = Items.findAll(group, "toggleRow")[0]
             mouseClick(row, 30, row.height / 2)
             compare(requests, [true])
         }
@@ -174,7 +144,7 @@ Item {
             const group = makeGroup()
             const requests = []
             group.items[1].changeRequested.connect(v => requests.push(v))
-            const toggle = root.findAll(group, "toggleSwitch", [])[1]
+            const toggle = Items.findAll(group, "toggleSwitch")[1]
             mouseClick(toggle)
             compare(requests, [false])
             // Nothing changed the setting, so the switch still shows it.

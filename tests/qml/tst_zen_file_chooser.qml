@@ -29,17 +29,6 @@ Item {
             RecordingImportNotifier.dismissMessage()
         }
 
-        function ringsShown(item, out) {
-            if (!item || item.visible === false)
-                return out
-            if (item.objectName === "focusRing")
-                out.push(item)
-            const children = item.children !== undefined ? item.children : []
-            for (let i = 0; i < children.length; ++i)
-                ringsShown(children[i], out)
-            return out
-        }
-
         function focused() {
             return root.Window.activeFocusItem
         }
@@ -133,14 +122,14 @@ Item {
             for (let i = 0; i < 7; ++i) {
                 keyClick(Qt.Key_Tab)
                 order.push(focused().objectName)
-                compare(ringsShown(chooser.contentItem, []).length, 1, focused().objectName)
+                compare(Items.findAllShown(chooser.contentItem, "focusRing").length, 1, focused().objectName)
             }
             compare(order, ["chooserCancel", "chooserAccept", "parentFolderButton",
                             "homeFolderButton", "filter_0", "filter_1", "entry_b 10.mp3"])
             keyClick(Qt.Key_Up)
             compare(list.currentIndex, 2)
-            compare(ringsShown(chooser.contentItem, []).length, 1)
-            verify(ringsShown(list.itemAtIndex(2), []).length === 1)
+            compare(Items.findAllShown(chooser.contentItem, "focusRing").length, 1)
+            verify(Items.findAllShown(list.itemAtIndex(2), "focusRing").length === 1)
             keyClick(Qt.Key_Tab)
             keyClick(Qt.Key_Tab)
             compare(focused(), accept)
