@@ -1,8 +1,10 @@
 #include "gst_audio_recorder.h"
 
+#include "fragmented_recording.h"
 #include "gst_support.h"
 #include "library_audio_format.h"
 #include "platform_error.h"
+#include "recording_gate.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
@@ -13,11 +15,7 @@
 
 #include <gst/gst.h>
 
-#include <atomic>
-#include <cerrno>
 #include <chrono>
-#include <cstdio>
-#include <cstring>
 #include <memory>
 #include <type_traits>
 
@@ -36,53 +34,29 @@ constexpr auto kStopTimeout = 10s;
 constexpr auto kDrainTimeout = 500ms;
 constexpr const char* kCutReached = "velamor-cut-reached";
 const QString kRecorder = QStringLiteral("recorder");
-// With the encoder's lag, a kill loses less than a second of what was captured.
-constexpr guint kFragmentMs = 500;
-// A minute of audio is joined in milliseconds; only a file that cannot be read takes longer.
-constexpr GstClockTime kJoinTimeout = 30 * GST_SECOND;
 
-// Streaming thread: applies the gate to each captured buffer.
-GstPadProbeReturn throughGate(GstPad*, GstPadProbeInfo* info, gpointer data) {
-    auto* gate = static_cast<GstAudioRecorder::Gate*>(data);
+// Streaming thread: lets each captured buffer through the gate.
+GstPadProbeReturn throughGate(GstPad* pad, GstPadProbeInfo* info, gpointer gate) {
     GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
     const GstClockTime pts = GST_BUFFER_PTS(buffer);
     if (pts == GST_CLOCK_TIME_NONE)
         return GST_PAD_PROBE_OK;
-    const std::lock_guard guard(gate->lock);
-    if (gate->cutAt != GST_CLOCK_TIME_NONE && pts >= gate->cutAt) {
-        if (!gate->cutReached.exchange(true))
-            gst_element_post_message(
-                gate->pipeline,
-                gst_message_new_application(nullptr, gst_structure_new_empty(kCutReached)));
+    const RecordingGate::Passage passage = static_cast<RecordingGate*>(gate)->pass(pts);
+    if (passage.firstPastCut) {
+        // Wakes the stop, which waits on the bus.
+        g_autoptr(GstElement) chain = gst_pad_get_parent_element(pad);
+        gst_element_post_message(
+            chain,
+            gst_message_new_application(GST_OBJECT(chain), gst_structure_new_empty(kCutReached)));
+    }
+    if (!passage.at)
         return GST_PAD_PROBE_DROP;
-    }
-    if (gate->pausedAt != GST_CLOCK_TIME_NONE) {
-        if (gate->resumedAt == GST_CLOCK_TIME_NONE || pts < gate->resumedAt) {
-            if (pts >= gate->pausedAt)
-                return GST_PAD_PROBE_DROP;
-        } else {
-            gate->removed += gate->resumedAt - gate->pausedAt;
-            gate->pausedAt = gate->resumedAt = GST_CLOCK_TIME_NONE;
-        }
-    }
-    if (gate->removed > 0) {
+    if (*passage.at != pts) {
         buffer = gst_buffer_make_writable(buffer);
-        GST_BUFFER_PTS(buffer) = pts - gate->removed;
+        GST_BUFFER_PTS(buffer) = *passage.at;
         GST_PAD_PROBE_INFO_DATA(info) = buffer;
     }
     return GST_PAD_PROBE_OK;
-}
-
-// Fragments reach the disk as they are made: the sink keeps no buffer of its own.
-void writeAsCaptured(GstElement* chain, const QString& path) {
-    g_autoptr(GstElement) sink = gst_bin_get_by_name(GST_BIN(chain), "sink");
-    g_object_set(sink, "location", QFile::encodeName(path).constData(), nullptr);
-    gst_util_set_object_arg(G_OBJECT(sink), "buffer-mode", "unbuffered");
-    g_autoptr(GstPad) input = gst_element_get_static_pad(sink, "sink");
-    g_autoptr(GstPad) feeder = gst_pad_get_peer(input);
-    g_autoptr(GstElement) muxer = gst_pad_get_parent_element(feeder);
-    g_object_set(muxer, "fragment-duration", kFragmentMs, nullptr);
-    gst_util_set_object_arg(G_OBJECT(muxer), "fragment-mode", "first-moov-then-finalise");
 }
 
 // The global pool is waited for when the application ends, so no work outlives GStreamer.
@@ -97,53 +71,6 @@ template <class Work> QFuture<std::invoke_result_t<Work>> onWorkerThread(Work wo
         promise->finish();
     });
     return result;
-}
-
-GstPadProbeReturn countBuffer(GstPad*, GstPadProbeInfo*, gpointer count) {
-    ++*static_cast<std::atomic<int>*>(count);
-    return GST_PAD_PROBE_OK;
-}
-
-// Worker thread: reads the fragments of an unfinished file into a finished one beside it, which
-// then takes its place. The reason when it cannot.
-std::optional<QString> joinFragments(const QString& path) {
-    const QString joined = path + QStringLiteral(".joined");
-    g_autoptr(GError) parseError = nullptr;
-    g_autoptr(GstElement) pipeline =
-        gst_parse_launch("filesrc name=file ! qtdemux ! aacparse name=parse ! mp4mux ! "
-                         "filesink name=sink",
-                         &parseError);
-    if (!pipeline || parseError)
-        return QStringLiteral("Cannot build the joiner: ") +
-               QString::fromUtf8(parseError ? parseError->message : "no pipeline");
-    g_autoptr(GstElement) file = gst_bin_get_by_name(GST_BIN(pipeline), "file");
-    g_object_set(file, "location", QFile::encodeName(path).constData(), nullptr);
-    g_autoptr(GstElement) sink = gst_bin_get_by_name(GST_BIN(pipeline), "sink");
-    g_object_set(sink, "location", QFile::encodeName(joined).constData(), nullptr);
-    std::atomic<int> frames = 0;
-    g_autoptr(GstElement) parse = gst_bin_get_by_name(GST_BIN(pipeline), "parse");
-    g_autoptr(GstPad) parsed = gst_element_get_static_pad(parse, "src");
-    gst_pad_add_probe(parsed, GST_PAD_PROBE_TYPE_BUFFER, countBuffer, &frames, nullptr);
-
-    gst_element_set_state(pipeline, GST_STATE_PLAYING);
-    g_autoptr(GstBus) bus = gst_element_get_bus(pipeline);
-    g_autoptr(GstMessage) end = gst_bus_timed_pop_filtered(
-        bus, kJoinTimeout, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-    gst_element_set_state(pipeline, GST_STATE_NULL);
-
-    std::optional<QString> failure;
-    if (!end)
-        failure = QStringLiteral("The file could not be read to its end");
-    else if (GST_MESSAGE_TYPE(end) == GST_MESSAGE_ERROR)
-        failure = GstSupport::messageError(end);
-    else if (frames == 0)
-        failure = QStringLiteral("The file holds no audio");
-    else if (std::rename(QFile::encodeName(joined).constData(),
-                         QFile::encodeName(path).constData()) != 0)
-        failure = QString::fromLocal8Bit(std::strerror(errno));
-    if (failure)
-        QFile::remove(joined);
-    return failure;
 }
 
 // The desktop asks no permission: the default source is there when any capture device is.
@@ -176,7 +103,8 @@ MicrophoneAccess sourceAccess(const QString& description) {
 
 GstAudioRecorder::GstAudioRecorder(QString sourceDescription, QObject* parent)
     : AudioRecorder(parent)
-    , m_sourceDescription(std::move(sourceDescription)) {}
+    , m_sourceDescription(std::move(sourceDescription))
+    , m_gate(std::make_unique<RecordingGate>()) {}
 
 GstAudioRecorder::~GstAudioRecorder() {
     teardown(true);
@@ -210,14 +138,11 @@ void GstAudioRecorder::build(const QString& path) {
         m_pipeline = m_source = m_chain = nullptr;
         throw;
     }
-    writeAsCaptured(m_chain, path);
+    FragmentedRecording::writeAsCaptured(m_chain, path);
     LibraryAudioFormat::countEncodedFrames(m_chain, m_recordedFrames);
-    m_gate.pausedAt = m_gate.resumedAt = m_gate.cutAt = GST_CLOCK_TIME_NONE;
-    m_gate.removed = 0;
-    m_gate.cutReached = false;
-    m_gate.pipeline = m_pipeline;
+    m_gate->reset();
     GstPad* chainInput = gst_element_get_static_pad(m_chain, "sink");
-    gst_pad_add_probe(chainInput, GST_PAD_PROBE_TYPE_BUFFER, throughGate, &m_gate, nullptr);
+    gst_pad_add_probe(chainInput, GST_PAD_PROBE_TYPE_BUFFER, throughGate, m_gate.get(), nullptr);
     gst_object_unref(chainInput);
     if (!gst_element_link(m_source, m_chain)) {
         teardown(false);
@@ -263,9 +188,7 @@ QCoro::Task<> GstAudioRecorder::pause() {
         throw PlatformError(QStringLiteral("Nothing is being recorded"));
     if (m_interrupted || m_paused)
         co_return;
-    const std::lock_guard guard(m_gate.lock);
-    m_gate.pausedAt = runningTime();
-    m_gate.resumedAt = GST_CLOCK_TIME_NONE;
+    m_gate->pause(runningTime());
     m_paused = true;
 }
 
@@ -277,8 +200,7 @@ QCoro::Task<> GstAudioRecorder::resume() {
         throw PlatformError(QStringLiteral("The capture device is no longer available"));
     if (!m_paused)
         co_return;
-    const std::lock_guard guard(m_gate.lock);
-    m_gate.resumedAt = runningTime();
+    m_gate->resume(runningTime());
     m_paused = false;
 }
 
@@ -308,13 +230,10 @@ QCoro::Task<std::optional<QString>> GstAudioRecorder::stop() {
     // has not read from the device yet: the source runs on until it delivers audio from after
     // the stop, which the cut drops.
     if (m_playing && !m_interrupted) {
-        {
-            const std::lock_guard guard(m_gate.lock);
-            m_gate.cutAt = runningTime();
-        }
+        m_gate->cut(runningTime());
         // Level messages keep the bus busy, so the wait has a deadline of its own.
         const QDeadlineTimer deadline(kDrainTimeout);
-        while (!m_failure && !m_gate.cutReached && !deadline.hasExpired())
+        while (!m_failure && !m_gate->cutReached() && !deadline.hasExpired())
             co_await qCoro(
                 this, &GstAudioRecorder::busActivity,
                 std::chrono::ceil<std::chrono::milliseconds>(deadline.remainingTimeAsDuration()));
@@ -343,7 +262,7 @@ QCoro::Task<std::optional<QString>> GstAudioRecorder::stop() {
 
 QCoro::Task<> GstAudioRecorder::recoverUnfinished(QString path) {
     const QFuture<std::optional<QString>> joined =
-        onWorkerThread([path] { return joinFragments(path); });
+        onWorkerThread([path] { return FragmentedRecording::join(path); });
     if (const std::optional<QString> failure = co_await joined)
         throw PlatformError(*failure);
 }
@@ -408,8 +327,7 @@ void GstAudioRecorder::handleMessage(GstMessage* message) {
         m_eos = true;
         break;
     case GST_MESSAGE_APPLICATION:
-        if (gst_structure_has_name(gst_message_get_structure(message), kCutReached))
-            m_gate.cutReached = true;
+        // The gate has seen capture pass the cut.
         break;
     case GST_MESSAGE_ERROR: {
         const QString text = GstSupport::messageError(message);

@@ -5,9 +5,10 @@
 #include <QString>
 
 #include <atomic>
-#include <mutex>
+#include <memory>
 #include <optional>
 
+class RecordingGate;
 struct _GstBus;
 struct _GstElement;
 struct _GstMessage;
@@ -32,21 +33,6 @@ struct _GstMessage;
 class GstAudioRecorder : public AudioRecorder {
     Q_OBJECT
 public:
-    // What the streaming thread lets through to the file, in running time of the capture: a
-    // pause drops what is captured from its moment until the resume, whose later audio is moved
-    // back to close the gap; a stop drops everything from its moment on and reports, once, that
-    // capture has passed it. Set by the UI thread, read by the streaming thread, under the lock.
-    struct Gate {
-        std::mutex lock;
-        static constexpr quint64 none = ~quint64(0);
-        quint64 pausedAt = none;
-        quint64 resumedAt = none;
-        quint64 removed = 0;
-        quint64 cutAt = none;
-        std::atomic<bool> cutReached = false;
-        _GstElement* pipeline = nullptr;
-    };
-
     explicit GstAudioRecorder(QString sourceDescription = QStringLiteral("autoaudiosrc"),
                               QObject* parent = nullptr);
     ~GstAudioRecorder() override;
@@ -88,6 +74,8 @@ private:
     std::optional<QString> m_failure;
     // Counted on the streaming thread.
     std::atomic<qint64> m_recordedFrames = 0;
-    Gate m_gate;
+    // What of the capture reaches the file; the streaming thread holds it while the pipeline
+    // runs.
+    std::unique_ptr<RecordingGate> m_gate;
     bool m_paused = false;
 };
