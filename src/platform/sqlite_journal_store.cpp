@@ -3,15 +3,14 @@
 #include "app_log.h"
 #include "aside_name.h"
 #include "platform_error.h"
+#include "sqlite_journal_schema.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <array>
 #include <cerrno>
-#include <vector>
 
 #include <sqlite3.h>
 
@@ -24,52 +23,6 @@ const QString logSource = QStringLiteral("SqliteJournalStore");
 // A lock held elsewhere is waited for in steps of this length, so that an operation lands soon
 // after the lock goes and the store's end is not held up by a long wait inside SQLite.
 constexpr int lockStepMs = 50;
-
-// Migration i brings the schema from version i to version i + 1.
-const std::array<std::vector<const char*>, SqliteJournalStore::schemaVersion> migrations{{
-    {"CREATE TABLE sessions ("
-     "id TEXT PRIMARY KEY, "
-     "started_at INTEGER NOT NULL, "
-     "ended_at INTEGER NOT NULL, "
-     "title TEXT NOT NULL, "
-     "is_male INTEGER NOT NULL, "
-     "cycle_seconds INTEGER NOT NULL, "
-     "repetitions_asked INTEGER NOT NULL, "
-     "repetitions_completed INTEGER NOT NULL, "
-     "silent INTEGER NOT NULL, "
-     "bell INTEGER NOT NULL, "
-     "thanksgiving INTEGER NOT NULL, "
-     "paused_ms INTEGER NOT NULL, "
-     "end_kind TEXT NOT NULL)"},
-    // The journal is listed newest first.
-    {"CREATE INDEX sessions_by_start ON sessions (started_at)"},
-    // The running time by a monotonic clock; before it, only the wall clock's span was kept.
-    {"ALTER TABLE sessions ADD COLUMN elapsed_ms INTEGER NOT NULL DEFAULT 0",
-     "UPDATE sessions SET elapsed_ms = max(ended_at - started_at, 0)"},
-}};
-
-const std::array<std::pair<JournalEndKind, const char*>, 5> endKindNames{{
-    {JournalEndKind::Open, "open"},
-    {JournalEndKind::Completed, "completed"},
-    {JournalEndKind::Stopped, "stopped"},
-    {JournalEndKind::Interrupted, "interrupted"},
-    {JournalEndKind::Error, "error"},
-}};
-
-QString endKindName(JournalEndKind kind) {
-    for (const auto& [k, name] : endKindNames)
-        if (k == kind)
-            return QString::fromLatin1(name);
-    return {};
-}
-
-// A kind this build does not know was written by a newer one; the session has ended either way.
-JournalEndKind endKindFromName(const QString& text) {
-    for (const auto& [kind, name] : endKindNames)
-        if (text == QLatin1String(name))
-            return kind;
-    return JournalEndKind::Interrupted;
-}
 
 QString messageOf(sqlite3* db) {
     return QString::fromUtf8(sqlite3_errmsg(db));
@@ -147,17 +100,13 @@ bool step(sqlite3* db, sqlite3_stmt* statement) {
     }
 }
 
-QString textAt(sqlite3_stmt* statement, int column) {
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
-                             sqlite3_column_bytes(statement, column));
-}
-
 // Runs one statement to its end; its first row's first column, as text, when it has one.
 std::optional<QString> exec(sqlite3* db, const QByteArray& sql) {
     const Statement statement = prepare(db, sql);
     std::optional<QString> first;
     if (step(db, statement.get())) {
-        first = textAt(statement.get(), 0);
+        first = QString::fromUtf8(
+            reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0)));
         while (step(db, statement.get())) {
         }
     }
@@ -253,7 +202,7 @@ void SqliteJournalStore::openDatabase() {
         exec(db.get(), "PRAGMA synchronous=NORMAL");
         for (int from = version; from < schemaVersion; ++from) {
             inTransaction(db.get(), [&] {
-                for (const char* statement : migrations[from])
+                for (const char* statement : SqliteJournalSchema::migration(from))
                     exec(db.get(), statement);
                 exec(db.get(), "PRAGMA user_version=" + QByteArray::number(from + 1));
             });
@@ -356,31 +305,9 @@ QCoro::Task<QList<JournalEntry>> SqliteJournalStore::entries() {
     co_await m_jobs.run([this, &result] {
         attempt([&](sqlite3* db) {
             result.clear();
-            const Statement query =
-                prepare(db, "SELECT id, started_at, ended_at, title, is_male, cycle_seconds, "
-                            "repetitions_asked, repetitions_completed, silent, bell, "
-                            "thanksgiving, paused_ms, end_kind, elapsed_ms FROM sessions "
-                            "ORDER BY started_at DESC, rowid DESC");
-            sqlite3_stmt* row = query.get();
-            const auto integer = [row](int column) { return sqlite3_column_int64(row, column); };
-            while (step(db, row)) {
-                result.append(JournalEntry({
-                    .id = textAt(row, 0),
-                    .startedAt = QDateTime::fromMSecsSinceEpoch(integer(1), Qt::UTC),
-                    .endedAt = QDateTime::fromMSecsSinceEpoch(integer(2), Qt::UTC),
-                    .title = textAt(row, 3),
-                    .isMale = integer(4) != 0,
-                    .cycleDuration = seconds(integer(5)),
-                    .repetitionsAsked = int(integer(6)),
-                    .repetitionsCompleted = int(integer(7)),
-                    .silent = integer(8) != 0,
-                    .bell = integer(9) != 0,
-                    .thanksgiving = integer(10) != 0,
-                    .paused = milliseconds(integer(11)),
-                    .endKind = endKindFromName(textAt(row, 12)),
-                    .elapsed = milliseconds(integer(13)),
-                }));
-            }
+            const Statement query = prepare(db, SqliteJournalSchema::selectEntries);
+            while (step(db, query.get()))
+                result.append(SqliteJournalSchema::readEntry(query.get()));
         });
     });
     co_return result;
@@ -392,35 +319,10 @@ QCoro::Task<> SqliteJournalStore::save(JournalEntry entry) {
         attempt([&](sqlite3* db) {
             if (m_readOnly)
                 throw PlatformError(QStringLiteral("The journal is read-only"));
-            const JournalEntry::Fields& f = entry.fields();
             inTransaction(db, [&] {
-                const Statement insert =
-                    prepare(db, "INSERT OR REPLACE INTO sessions (id, started_at, ended_at, "
-                                "title, is_male, cycle_seconds, repetitions_asked, "
-                                "repetitions_completed, silent, bell, thanksgiving, paused_ms, "
-                                "end_kind, elapsed_ms) "
-                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-                sqlite3_stmt* row = insert.get();
-                const auto text = [row](int column, const QString& value) {
-                    const QByteArray utf8 = value.toUtf8();
-                    sqlite3_bind_text(row, column, utf8.constData(), int(utf8.size()),
-                                      SQLITE_TRANSIENT);
-                };
-                text(1, f.id);
-                sqlite3_bind_int64(row, 2, f.startedAt.toMSecsSinceEpoch());
-                sqlite3_bind_int64(row, 3, f.endedAt.toMSecsSinceEpoch());
-                text(4, f.title);
-                sqlite3_bind_int(row, 5, f.isMale);
-                sqlite3_bind_int64(row, 6, f.cycleDuration.count());
-                sqlite3_bind_int(row, 7, f.repetitionsAsked);
-                sqlite3_bind_int(row, 8, f.repetitionsCompleted);
-                sqlite3_bind_int(row, 9, f.silent);
-                sqlite3_bind_int(row, 10, f.bell);
-                sqlite3_bind_int(row, 11, f.thanksgiving);
-                sqlite3_bind_int64(row, 12, f.paused.count());
-                text(13, endKindName(f.endKind));
-                sqlite3_bind_int64(row, 14, f.elapsed.count());
-                if (sqlite3_step(row) != SQLITE_DONE)
+                const Statement insert = prepare(db, SqliteJournalSchema::saveEntry);
+                SqliteJournalSchema::bindEntry(insert.get(), entry);
+                if (sqlite3_step(insert.get()) != SQLITE_DONE)
                     throw SqliteError(QStringLiteral("Cannot save a journal entry"), db);
             });
         });

@@ -2,6 +2,7 @@
 
 #include "job_thread.h"
 #include "journal_store.h"
+#include "sqlite_journal_schema.h"
 
 #include <QString>
 
@@ -22,7 +23,7 @@ struct sqlite3;
 class SqliteJournalStore : public JournalStore {
 public:
     // The schema this build writes.
-    static constexpr int schemaVersion = 3;
+    static constexpr int schemaVersion = SqliteJournalSchema::version;
     // How long the operations still queued when the store is destroyed wait for a lock held
     // elsewhere before they fail.
     static constexpr std::chrono::milliseconds closingLockWait{2000};
