@@ -17,10 +17,19 @@ struct PlayerState {
 
 // One audio output that plays one source at a time. Operations that fail throw PlatformError
 // from the awaited task. Sources are application assets ("assets/...") or local files.
+//
+// Gapless sequences: a playing sound reports Completed completionLead before its last sample is
+// heard. The next sound follows it with no gap, exactly where it ends, when within that lead it
+// has been loaded (setAsset/setFilePath, then setVolume if wanted) and play() has been asked
+// for: between the completion and that play() a caller awaits nothing but those calls. Played
+// later, it starts after silence, once the output has run dry. A pause() in the tail holds the
+// tail, and the lead with it, until the next play().
 class AudioPlayer : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
+
+    static constexpr std::chrono::milliseconds completionLead{150};
 
     // Readies, in the background, what the first sound will need, so that it starts at once.
     // Without it the first sound does that work itself.

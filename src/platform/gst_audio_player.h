@@ -1,29 +1,33 @@
 #pragma once
 
 #include "audio_player.h"
+#include "platform/gst/stall_watch.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <chrono>
 #include <memory>
 #include <optional>
 
+class DecodedSound;
+class OutputStream;
+class PendingLoad;
+
 // AudioPlayer on GStreamer, built for gapless sessions on a real sound server.
 //
-// One output lives as long as the player: an application source with one fixed format
-// (44.1 kHz stereo float) in front of the sink, so the sink never renegotiates with the sound
-// server when a sound of another rate or channel count follows. Each source is decoded by a
-// pipeline of its own into that format; a feeder thread moves its samples into the output with
-// timestamps that continue the output's timeline, applying the volume on the way. Decoders are
-// never linked to the output, so nothing a decoder sends (caps, allocation queries, end of
-// stream) can wait on an output that is paused.
+// One output (platform/gst/output_stream.h) lives as long as the player: an application source
+// with one fixed format in front of the sink, fed by a thread of its own. Each source is decoded
+// by a pipeline of its own into that format (platform/gst/decoded_sound.h); the feeder moves its
+// samples into the output with timestamps that continue the output's timeline
+// (platform/gst/frame_timeline.h), applying the volume on the way.
 //
-// Loading leaves the source ready at its start and resets the playing flag; only play()
-// starts it, so the volume set after loading applies from the first sample. A sound reports
-// completed shortly before its last sample is heard: its end is known once it is decoded and
-// queued. A sound loaded and played while that tail is heard starts on the timeline exactly
-// where the previous one ends; stopping during the tail lets it finish. Completion and
+// Each sound moves through one phase after another: Loading until it has prerolled (and, when
+// taken up again, sought), Ready until play() hands it to the feeder, Playing while it is fed
+// and heard, Tail once it has reported its completion, completionLead before its last sample is
+// heard (its end is known once it is decoded and queued). A sound loaded and played while the
+// tail of the one before is heard starts on the timeline exactly where that one ends; stopping
+// during the tail lets it finish. Loading leaves the source Ready at its start and the playing
+// flag down, so the volume set after loading applies from the first sample. Completion and
 // positions come from what the output reports as heard. A load cut short by stop() or by
 // another load fails with PlatformError. A sound that plays on well past its length without
 // completing is reported through errorOccurred and stopped.
@@ -59,44 +63,35 @@ public:
     PlayerState playerState() const override { return m_state; }
 
 private:
-    struct Output;
-    struct Sound;
-    struct PendingLoad;
-
     QCoro::Task<std::optional<std::chrono::microseconds>> load(QString path);
-    std::shared_ptr<Sound> makeSound(const QString& path);
+    std::shared_ptr<DecodedSound> makeSound(const QString& path);
     std::optional<QString> takeUp(const QString& path, std::chrono::microseconds from);
-    void seekToStart(Sound& sound);
     void run();
     void openOutput();
     void closeOutput();
     void dropSound();
     void release();
     void setRunning(bool running);
-    void applyOutputState();
     void settleLoad(std::optional<QString> error);
     void setState(PlayerState state);
 
-    void handleOutputMessage(void* message);
-    void handleSoundMessage(Sound* sound, void* message);
-    void soundReady(Sound& sound);
-    void soundDrained(const std::shared_ptr<Sound>& sound, std::uint64_t endNs);
-    void failSound(const QString& message, const QString& detail);
+    void soundReady(DecodedSound& sound);
+    void soundDrained(const std::shared_ptr<DecodedSound>& sound, std::uint64_t endNs);
+    void failSound(DecodedSound& sound, const QString& message, const QString& detail);
     void failOutput(const QString& message, const QString& detail);
     void checkTimeline();
     void complete();
     void updateWatchdog();
     void stalled();
-    // What the listener hears now, on the output's timeline.
-    std::optional<std::uint64_t> heardNs() const;
 
     QString m_assetRoot;
     QString m_sinkDescription;
     double m_volume = 1.0;
 
-    std::unique_ptr<Output> m_output;
-    // The sound loaded or playing; the one position() and duration() describe.
-    std::shared_ptr<Sound> m_sound;
+    std::unique_ptr<OutputStream> m_output;
+    // The sound loaded or playing; the one position() and duration() describe. The sound in its
+    // tail that it follows is known only to the output's timeline (m_queuedEnd).
+    std::shared_ptr<DecodedSound> m_sound;
     std::shared_ptr<PendingLoad> m_pendingLoad;
     std::optional<std::chrono::microseconds> m_duration;
     PlayerState m_state;
@@ -109,9 +104,5 @@ private:
     // Wakes the timeline check when the next thing is due: a completion or the output's end.
     QTimer m_timelineTimer;
     // Playing time of the current sound, against its length.
-    QTimer m_watchdog;
-    // A pause that waits for a new stream to have started, or a resume for the shortest pause.
-    QTimer m_outputStateTimer;
-    QElapsedTimer m_runningSince;
-    std::chrono::milliseconds m_playedBefore{0};
+    StallWatch m_stallWatch;
 };
