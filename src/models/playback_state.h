@@ -11,7 +11,8 @@ namespace PlaybackPhaseEnum {
 Q_NAMESPACE
 QML_NAMED_ELEMENT(PlaybackPhase)
 
-// What the sequencer is playing. The order matters: the media session maps it by index.
+// What the sequencer is playing. The order matters: the media session maps it by index, and a
+// cycle plays its phases in this order.
 enum class Value { Idle, Formula, Music, Bell, ThanksgivingFormula, Complete };
 Q_ENUM_NS(Value)
 } // namespace PlaybackPhaseEnum

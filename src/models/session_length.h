@@ -7,14 +7,8 @@
 #include <chrono>
 #include <optional>
 
-// How long a session's sounds last: the formula of each cycle (the catalogue's length for the
-// gender, or the recording's), the music cycle, the gong after each cycle and the thanksgiving
-// formula at the end.
+// How long a session's sounds last, added up over its plan.
 namespace SessionLength {
-
-// Lengths of the shipped gong and thanksgiving recordings.
-inline constexpr std::chrono::milliseconds bell{7027};
-inline constexpr std::chrono::milliseconds thanksgiving{19043};
 
 // The whole session as configured. recording: the chosen recording when the formula is one.
 std::chrono::microseconds total(const SessionConfig& config,

@@ -16,7 +16,6 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString source = QStringLiteral("BlessingAudioHandler");
-const QString bellAsset = QStringLiteral("assets/audio/gong.mp3");
 const QString mediaItemId = QStringLiteral("velamor_session");
 const QString mediaTitle = QStringLiteral("Velamor");
 constexpr qint64 minRepetitions = 1;
@@ -42,6 +41,45 @@ QString boolText(bool value) {
 
 milliseconds steadyNow() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch());
+}
+
+QCoro::Task<std::optional<microseconds>> load(AudioPlayer& player, const CuePlan::Cue& cue) {
+    return cue.source == CuePlan::Source::File ? player.setFilePath(cue.path)
+                                               : player.setAsset(cue.path);
+}
+
+// How the log and the error states name what a cue plays.
+struct CueTexts {
+    QString playingLog;
+    QString failureLog;
+    QString failurePrefix;
+};
+
+CueTexts textsFor(const CuePlan::Cue& cue, int cycles) {
+    QString what = QStringLiteral("thanksgiving formula");
+    QString playing; // the logged line's end once it plays
+    QString failure; // the failure's logged line's end
+    if (cue.source == CuePlan::Source::File) {
+        what = QStringLiteral("custom recording");
+        playing = QStringLiteral(": ") + cue.title;
+        failure = QStringLiteral(": ") + cue.path;
+    } else if (cue.phase == PlaybackPhase::Formula) {
+        what = QStringLiteral("formula");
+        playing = QStringLiteral(": ") + cue.title;
+    } else if (cue.phase == PlaybackPhase::Music) {
+        what = QStringLiteral("music");
+        // Silent mode plays the music at volume 0.
+        playing = QStringLiteral(": cycle %1/%2, silent: %3")
+                      .arg(cue.cycle)
+                      .arg(cycles)
+                      .arg(boolText(cue.volume == 0.0));
+    } else if (cue.phase == PlaybackPhase::Bell) {
+        what =
+            cue.cycle < cycles ? QStringLiteral("bell") : QStringLiteral("bell after last cycle");
+    }
+    return {QStringLiteral("Playing ") + what + playing,
+            QStringLiteral("Failed to play ") + what + failure,
+            QStringLiteral("Failed to play ") + what + QStringLiteral(": ")};
 }
 
 } // namespace
@@ -116,9 +154,8 @@ QCoro::Task<> BlessingAudioHandler::startSession(SessionConfig config,
         m_outputLost = false;
         m_config = config;
         m_recording = recording;
-        m_totalCycles = static_cast<int>(config.repetitions());
-        m_cycleDuration = config.cycleDuration();
-        m_currentCycle = 1;
+        m_plan = CuePlan(config, recording);
+        m_cursor = 0;
         m_currentPhase = PlaybackPhase::Idle;
 
         AppLog::info(source,
@@ -127,196 +164,47 @@ QCoro::Task<> BlessingAudioHandler::startSession(SessionConfig config,
                          .arg(seconds)
                          .arg(recording ? recording->name() : QStringLiteral("null")));
         emit sessionStarted(config, recording);
-        co_await _startCycle();
+        co_await _playCue(0);
     } catch (const std::exception& error) {
         AppLog::error(source, QStringLiteral("Failed to start session"), errorText(error));
         _emitError(QStringLiteral("Failed to start session: ") + errorText(error));
     }
 }
 
-QCoro::Task<> BlessingAudioHandler::_startCycle() {
-    if (!m_config)
-        co_return;
-    if (!m_config->formulaId())
-        co_await _playMusic();
-    else
-        co_await _playFormula();
-}
-
-QCoro::Task<> BlessingAudioHandler::_playFormula() {
-    if (!m_config)
-        co_return;
-    if (m_recording) {
-        co_await _playCustomRecording();
-        co_return;
-    }
-    const Formula* formula = findFormula(m_config->formulaId().value_or(QString()));
-    if (!formula) {
-        AppLog::error(source, QStringLiteral("Failed to play formula"),
-                      QStringLiteral("No catalogue formula for the session's formula id"));
-        _emitError(QStringLiteral("Failed to play formula: No catalogue formula for the "
-                                  "session's formula id"));
-        co_return;
-    }
-    const Formula::Variant& variant = formula->variant(m_config->isMale());
-    Step step{
-        .load = [this, asset = variant.audioAsset] { return m_player->setAsset(asset); },
-        .phase = PlaybackPhase::Formula,
-        .length = [](std::optional<microseconds> loaded) { return loaded.value_or(0us); },
-        .onComplete = [this] { launch(_playMusic()); },
-        .playingLog = QStringLiteral("Playing formula: ") + variant.title,
-        .failureLog = QStringLiteral("Failed to play formula"),
-        .failurePrefix = QStringLiteral("Failed to play formula: "),
-    };
-    co_await _playStep(std::move(step));
-}
-
-QCoro::Task<> BlessingAudioHandler::_playCustomRecording() {
-    const CustomRecording recording = *m_recording;
-    if (!QFileInfo::exists(recording.filePath())) {
-        _emitError(QStringLiteral("Recording file not found: ") + recording.filePath());
-        co_return;
-    }
-    Step step{
-        .load = [this, path = recording.filePath()] { return m_player->setFilePath(path); },
-        .volume = recording.volumeGain(),
-        .phase = PlaybackPhase::Formula,
-        .length = [stored = recording.duration()](
-                      std::optional<microseconds> loaded) { return loaded.value_or(stored); },
-        .onComplete = [this] { launch(_playMusic()); },
-        .playingLog = QStringLiteral("Playing custom recording: ") + recording.name(),
-        .failureLog = QStringLiteral("Failed to play custom recording: ") + recording.filePath(),
-        .failurePrefix = QStringLiteral("Failed to play custom recording: "),
-    };
-    co_await _playStep(std::move(step));
-}
-
-QCoro::Task<> BlessingAudioHandler::_playMusic() {
-    if (!m_config)
-        co_return;
-    const qint64 seconds = duration_cast<std::chrono::seconds>(m_cycleDuration).count();
-    const std::optional<QString> asset = musicAssetByCycleSeconds(seconds);
-    if (!asset) {
-        _emitError(QStringLiteral("No audio file for duration: %1s").arg(seconds));
-        co_return;
-    }
-    const bool silent = m_config->silentModeEnabled();
-    Step step{
-        .load = [this, asset = *asset] { return m_player->setAsset(asset); },
-        .volume = silent ? 0.0 : 1.0,
-        .phase = PlaybackPhase::Music,
-        // The cycle's length, not the file's own.
-        .length = [cycle = m_cycleDuration](std::optional<microseconds>) { return cycle; },
-        .onComplete = [this] { launch(_onMusicComplete()); },
-        .playingLog = QStringLiteral("Playing music: cycle %1/%2, silent: %3")
-                          .arg(m_currentCycle)
-                          .arg(m_config->repetitions())
-                          .arg(boolText(silent)),
-        .failureLog = QStringLiteral("Failed to play music"),
-        .failurePrefix = QStringLiteral("Failed to play music: "),
-    };
-    co_await _playStep(std::move(step));
-}
-
-QCoro::Task<> BlessingAudioHandler::_onMusicComplete() {
-    if (!m_config)
-        co_return;
-    const bool lastCycle = m_currentCycle >= m_config->repetitions();
-    if (!lastCycle) {
-        if (m_config->bellEnabled()) {
-            co_await _playBell();
-        } else {
-            ++m_currentCycle;
-            co_await _startCycle();
-        }
-    } else if (m_config->bellEnabled()) {
-        co_await _playBellAfterLastCycle();
-    } else if (m_config->thanksgivingFormulaEnabled()) {
-        co_await _playThanksgivingFormula();
-    } else {
+// Plays the plan's cue at index, or completes the session past the last one. Listen, load, set
+// the volume, publish, play: every sound starts this way. A stop or a new session while it
+// waits ends it quietly; a pause leaves the sound loaded and paused.
+QCoro::Task<> BlessingAudioHandler::_playCue(qsizetype index) {
+    if (index >= m_plan.cues().size()) {
         co_await _transitionToComplete();
+        co_return;
     }
-}
-
-QCoro::Task<> BlessingAudioHandler::_playBell() {
-    if (!m_config)
+    m_cursor = index;
+    const CuePlan::Cue cue = m_plan.cues().at(index);
+    if (cue.source == CuePlan::Source::File && !QFileInfo::exists(cue.path)) {
+        _emitError(QStringLiteral("Recording file not found: ") + cue.path);
         co_return;
-    co_await _ringBell(
-        [this] {
-            ++m_currentCycle;
-            launch(_startCycle());
-        },
-        QStringLiteral("bell"));
-}
-
-QCoro::Task<> BlessingAudioHandler::_playBellAfterLastCycle() {
-    if (!m_config)
-        co_return;
-    const bool thanksgiving = m_config->thanksgivingFormulaEnabled();
-    co_await _ringBell(
-        [this, thanksgiving] {
-            if (thanksgiving)
-                launch(_playThanksgivingFormula());
-            else
-                launch(_transitionToComplete());
-        },
-        QStringLiteral("bell after last cycle"));
-}
-
-// The gong shows as a full cycle; only what follows it and the wording differ by caller.
-QCoro::Task<> BlessingAudioHandler::_ringBell(std::function<void()> onComplete, QString what) {
-    Step step{
-        .load = [this] { return m_player->setAsset(bellAsset); },
-        .phase = PlaybackPhase::Bell,
-        .length = [cycle = m_cycleDuration](std::optional<microseconds>) { return cycle; },
-        .onComplete = std::move(onComplete),
-        .playingLog = QStringLiteral("Playing ") + what,
-        .failureLog = QStringLiteral("Failed to play ") + what,
-        .failurePrefix = QStringLiteral("Failed to play ") + what + QStringLiteral(": "),
-    };
-    co_await _playStep(std::move(step));
-}
-
-QCoro::Task<> BlessingAudioHandler::_playThanksgivingFormula() {
-    if (!m_config)
-        co_return;
-    Step step{
-        .load = [this] { return m_player->setAsset(thanksgivingFormulaAsset); },
-        .phase = PlaybackPhase::ThanksgivingFormula,
-        .length = [](std::optional<microseconds> loaded) { return loaded.value_or(0us); },
-        .onComplete = [this] { launch(_transitionToComplete()); },
-        .playingLog = QStringLiteral("Playing thanksgiving formula"),
-        .failureLog = QStringLiteral("Failed to play thanksgiving formula"),
-        .failurePrefix = QStringLiteral("Failed to play thanksgiving formula: "),
-    };
-    co_await _playStep(std::move(step));
-}
-
-// Listen, load, set the volume, publish, play: every sound of a session starts this way. A
-// stop or a new session while it waits ends it quietly; a pause leaves the sound loaded and
-// paused.
-QCoro::Task<> BlessingAudioHandler::_playStep(Step step) {
+    }
+    const CueTexts texts = textsFor(cue, m_plan.cycles());
     const quint64 generation = m_generation;
     // Set once the sound is asked to play: a failure from then on may be for want of an output.
     bool starting = false;
     try {
-        _listenForCompletion(std::move(step.onComplete));
-        const auto loaded = co_await step.load();
+        _listenForCompletion([this, next = index + 1] { launch(_playCue(next)); });
+        const auto loaded = co_await load(*m_player, cue);
         if (_superseded(generation))
             co_return;
-        co_await m_player->setVolume(step.volume);
+        co_await m_player->setVolume(cue.volume);
         if (_superseded(generation))
             co_return;
 
-        const microseconds length = step.length(loaded);
-        const bool bell = step.phase == PlaybackPhase::Bell;
-        m_currentPhase = step.phase;
-        m_totalDuration = length;
-        m_bellPosition = bell ? std::optional(m_cycleDuration) : std::nullopt;
-        _emitState({.phase = step.phase,
-                    .position = bell ? std::nullopt : std::optional(0us),
-                    .totalDuration = length,
-                    .isPlaying = !m_pausedByUser});
+        m_currentPhase = cue.phase;
+        m_totalDuration = cue.shown(loaded);
+        _emitState(
+            {.phase = cue.phase,
+             .position = cue.phase == PlaybackPhase::Bell ? std::nullopt : std::optional(0us),
+             .totalDuration = m_totalDuration,
+             .isPlaying = !m_pausedByUser});
 
         if (!m_pausedByUser) {
             starting = true;
@@ -325,15 +213,15 @@ QCoro::Task<> BlessingAudioHandler::_playStep(Step step) {
                 co_return;
             m_outputLost = false;
         }
-        AppLog::info(source, step.playingLog);
+        AppLog::info(source, texts.playingLog);
     } catch (const std::exception& error) {
         if (_superseded(generation))
             co_return;
-        AppLog::error(source, step.failureLog, errorText(error));
+        AppLog::error(source, texts.failureLog, errorText(error));
         if (starting && m_outputLost)
             _emitOutputError(outputUnavailableText);
         else
-            _emitError(step.failurePrefix + errorText(error));
+            _emitError(texts.failurePrefix + errorText(error));
     }
 }
 
@@ -344,8 +232,8 @@ QCoro::Task<> BlessingAudioHandler::_transitionToComplete() {
         if (_superseded(generation))
             co_return;
 
-        const microseconds length = m_config ? m_config->cycleDuration() : m_cycleDuration;
-        const int cycles = _repetitionsOr(m_totalCycles);
+        const microseconds length = m_plan.cycleLength();
+        const int cycles = m_plan.cycles();
         m_currentPhase = PlaybackPhase::Complete;
         m_totalDuration = length;
         emit playbackStateChanged(
@@ -355,7 +243,7 @@ QCoro::Task<> BlessingAudioHandler::_transitionToComplete() {
 
         m_config.reset();
         m_recording.reset();
-        m_currentCycle = 0;
+        m_cursor = m_plan.cues().size();
     } catch (const std::exception& error) {
         if (_superseded(generation))
             co_return;
@@ -424,9 +312,8 @@ QCoro::Task<> BlessingAudioHandler::stopPlayback() {
 
         m_config.reset();
         m_recording.reset();
-        m_totalCycles = 0;
-        m_cycleDuration = 0us;
-        m_currentCycle = 0;
+        m_plan = CuePlan();
+        m_cursor = 0;
         m_currentPhase = PlaybackPhase::Idle;
         m_totalDuration = 0us;
         emit playbackStateChanged(PlaybackState::idle());
@@ -497,22 +384,22 @@ bool BlessingAudioHandler::_sessionRunning() const {
            m_currentPhase != PlaybackPhase::Complete;
 }
 
-int BlessingAudioHandler::_repetitionsOr(int fallback) const {
-    return m_config ? static_cast<int>(m_config->repetitions()) : fallback;
+int BlessingAudioHandler::_currentCycle() const {
+    return m_cursor < m_plan.cues().size() ? m_plan.cues().at(m_cursor).cycle : 0;
 }
 
 microseconds BlessingAudioHandler::_shownPosition() const {
-    if (m_currentPhase == PlaybackPhase::Bell && m_bellPosition)
-        return *m_bellPosition;
+    // The gong publishes the cycle's length as its own.
+    if (m_currentPhase == PlaybackPhase::Bell)
+        return m_totalDuration;
     return m_player->position();
 }
 
 void BlessingAudioHandler::_emitState(const StateChanges& changes) {
     const microseconds position = changes.position ? *changes.position : _shownPosition();
     const PlaybackState state(changes.phase.value_or(m_currentPhase), position,
-                              changes.totalDuration.value_or(m_totalDuration), m_currentCycle,
-                              _repetitionsOr(m_totalCycles),
-                              changes.isPlaying.value_or(m_player->playing()));
+                              changes.totalDuration.value_or(m_totalDuration), _currentCycle(),
+                              m_plan.cycles(), changes.isPlaying.value_or(m_player->playing()));
     emit playbackStateChanged(state);
     _updateMediaMetadata(state);
 }
@@ -524,8 +411,8 @@ void BlessingAudioHandler::_emitOutputError(const QString& message) {
 
 PlaybackState BlessingAudioHandler::_emitError(const QString& message) {
     AppLog::warning(source, message);
-    const PlaybackState state(m_currentPhase, _shownPosition(), m_totalDuration, m_currentCycle,
-                              _repetitionsOr(0), false, message);
+    const PlaybackState state(m_currentPhase, _shownPosition(), m_totalDuration, _currentCycle(),
+                              m_config ? m_plan.cycles() : 0, false, message);
     emit playbackStateChanged(state);
     return state;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/cue_plan.h"
 #include "models/custom_recording.h"
 #include "models/playback_state.h"
 #include "models/session_config.h"
@@ -13,10 +14,9 @@
 #include <memory>
 #include <optional>
 
-// Runs a blessing session on one audio player: formula, music, gong and thanksgiving steps,
-// each started by the completion of the previous sound. Publishes every change as a
-// PlaybackState and as the media session's item and playback state. Also the handler of the
-// desktop's media controls.
+// Runs a blessing session on one audio player: plays the session's plan cue by cue, each started
+// by the completion of the previous sound. Publishes every change as a PlaybackState and as the
+// media session's item and playback state. Also the handler of the desktop's media controls.
 class BlessingAudioHandler : public MediaSessionHandler {
     Q_OBJECT
 public:
@@ -68,30 +68,7 @@ private:
         std::optional<bool> isPlaying = {};
     };
 
-    // One sound of the session: what to load, how loud, what to publish, what follows it.
-    // Passed as a named variable: GCC 12 destroys a braced temporary in a co_await twice.
-    struct Step {
-        std::function<QCoro::Task<std::optional<std::chrono::microseconds>>()> load;
-        double volume = 1.0;
-        PlaybackPhase phase = PlaybackPhase::Idle;
-        // The published length, from what the player reports for the loaded sound.
-        std::function<std::chrono::microseconds(std::optional<std::chrono::microseconds>)> length;
-        std::function<void()> onComplete;
-        QString playingLog;
-        QString failureLog;
-        QString failurePrefix;
-    };
-
-    QCoro::Task<> _startCycle();
-    QCoro::Task<> _playFormula();
-    QCoro::Task<> _playCustomRecording();
-    QCoro::Task<> _playMusic();
-    QCoro::Task<> _onMusicComplete();
-    QCoro::Task<> _playBell();
-    QCoro::Task<> _playBellAfterLastCycle();
-    QCoro::Task<> _ringBell(std::function<void()> onComplete, QString what);
-    QCoro::Task<> _playThanksgivingFormula();
-    QCoro::Task<> _playStep(Step step);
+    QCoro::Task<> _playCue(qsizetype index);
     QCoro::Task<> _transitionToComplete();
 
     void _listenForCompletion(std::function<void()> callback);
@@ -99,6 +76,7 @@ private:
     void _onPlayerError(const QString& message, const QString& stackTrace);
     void _onOutputFailed(const QString& message, const QString& detail);
     bool _sessionRunning() const;
+    int _currentCycle() const;
     // The position a publication shows: the gong shows as a full cycle.
     std::chrono::microseconds _shownPosition() const;
     void _emitState(const StateChanges& changes);
@@ -107,7 +85,6 @@ private:
     void _emitOutputError(const QString& message);
     void _updateMediaMetadata(const PlaybackState& state);
     void _clearMediaSession(MediaProcessingState processingState);
-    int _repetitionsOr(int fallback) const;
     // A stop or a new session since the step captured the generation: the step must end
     // without touching the player or the state.
     bool _superseded(quint64 generation) const { return generation != m_generation; }
@@ -117,12 +94,12 @@ private:
 
     std::optional<SessionConfig> m_config;
     std::optional<CustomRecording> m_recording;
-    int m_totalCycles = 0;
-    std::chrono::microseconds m_cycleDuration{0};
-    int m_currentCycle = 0;
+    // Kept once the session is complete, for what its completion published; empty after a stop.
+    CuePlan m_plan;
+    // The cue in progress; past the last once the session is complete.
+    qsizetype m_cursor = 0;
     PlaybackPhase m_currentPhase = PlaybackPhase::Idle;
     std::chrono::microseconds m_totalDuration{0};
-    std::optional<std::chrono::microseconds> m_bellPosition;
     QMetaObject::Connection m_completionSubscription;
     std::chrono::milliseconds m_lastPositionUpdate{0};
     quint64 m_generation = 0;

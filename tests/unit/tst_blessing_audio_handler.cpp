@@ -1,6 +1,7 @@
 #include "fake_audio_player.h"
 #include "log_capture.h"
 
+#include "models/cue_plan.h"
 #include "services/blessing_audio_handler.h"
 
 #include <QTemporaryDir>
@@ -45,12 +46,17 @@ struct Config {
     }
 };
 
-// One letter per phase and the cycle number: "F1 M1 B1 C1".
-QString describe(const QList<PlaybackState>& states) {
+// One letter per phase and the cycle number: "F1".
+QString step(PlaybackPhase phase, int cycle) {
     static const QString letters = QStringLiteral("IFMBTC");
+    return letters[static_cast<int>(phase)] + QString::number(cycle);
+}
+
+// The steps published: "F1 M1 B1 C1".
+QString describe(const QList<PlaybackState>& states) {
     QStringList parts;
     for (const PlaybackState& state : states)
-        parts << letters[static_cast<int>(state.phase())] + QString::number(state.currentCycle());
+        parts << step(state.phase(), state.currentCycle());
     return parts.join(QLatin1Char(' '));
 }
 
@@ -121,41 +127,50 @@ struct Fixture {
 class TstBlessingAudioHandler : public QObject {
     Q_OBJECT
 private slots:
-    void runsStepsInOrder_data() {
+    // The handler plays its plan's cues one after the other, each loaded at its volume, and
+    // completes the session after the last.
+    void playsThePlanCueByCue_data() {
         QTest::addColumn<Config>("config");
-        QTest::addColumn<QString>("expected");
 
         const QString f1 = QStringLiteral("formula1");
-        QTest::newRow("music only, one cycle") << Config{} << "M1 C1";
-        QTest::newRow("formula, one cycle") << Config{.formulaId = f1} << "F1 M1 C1";
-        QTest::newRow("music only, two cycles") << Config{.repetitions = 2} << "M1 M2 C2";
+        QTest::newRow("music only, one cycle") << Config{};
+        QTest::newRow("formula, one cycle") << Config{.formulaId = f1};
+        QTest::newRow("music only, two cycles") << Config{.repetitions = 2};
         QTest::newRow("formula every cycle, gong after each")
-            << Config{.repetitions = 3, .formulaId = f1, .bell = true}
-            << "F1 M1 B1 F2 M2 B2 F3 M3 B3 C3";
+            << Config{.repetitions = 3, .formulaId = f1, .bell = true};
         QTest::newRow("thanksgiving without gong")
-            << Config{.repetitions = 2, .formulaId = f1, .thanksgiving = true}
-            << "F1 M1 F2 M2 T2 C2";
+            << Config{.repetitions = 2, .formulaId = f1, .thanksgiving = true};
         QTest::newRow("gong then thanksgiving, no formula")
-            << Config{.repetitions = 2, .bell = true, .thanksgiving = true} << "M1 B1 M2 B2 T2 C2";
-        QTest::newRow("one cycle, everything on")
-            << Config{.formulaId = f1, .bell = true, .thanksgiving = true} << "F1 M1 B1 T1 C1";
+            << Config{.repetitions = 2, .bell = true, .thanksgiving = true};
+        QTest::newRow("one cycle, everything on, silent")
+            << Config{.formulaId = f1, .bell = true, .thanksgiving = true, .silent = true};
         QTest::newRow("recording id with a recording")
-            << Config{.repetitions = 2, .formulaId = QStringLiteral("recording_1700000000000")}
-            << "F1 M1 F2 M2 C2";
+            << Config{.repetitions = 2, .formulaId = QStringLiteral("recording_1700000000000")};
     }
 
-    void runsStepsInOrder() {
+    void playsThePlanCueByCue() {
         QFETCH(Config, config);
-        QFETCH(QString, expected);
         Fixture f;
         std::optional<CustomRecording> recording;
         if (config.formulaId && config.formulaId->startsWith(QStringLiteral("recording_")))
-            recording = f.recording();
+            recording = f.recording(1.5);
+        const CuePlan plan(config.make(), recording);
+        QStringList steps;
+        QStringList sources;
+        QList<double> volumes;
+        for (const CuePlan::Cue& cue : plan.cues()) {
+            steps << step(cue.phase, cue.cycle);
+            sources << cue.path;
+            volumes << cue.volume;
+        }
+        steps << QStringLiteral("C%1").arg(config.repetitions);
 
         f.start(config, recording);
         f.runToEnd();
 
-        QCOMPARE(describe(f.states), expected);
+        QCOMPARE(describe(f.states), steps.join(QLatin1Char(' ')));
+        QCOMPARE(f.player->sources(), sources);
+        QCOMPARE(f.player->volumes(), volumes);
         const PlaybackState last = f.states.last();
         QCOMPARE(last, PlaybackState(PlaybackPhase::Complete, 0us, seconds(config.seconds),
                                      int(config.repetitions), int(config.repetitions), false));
