@@ -2,10 +2,13 @@
 
 #include "platform/platform_error.h"
 
+#include <QTest>
+
 using namespace std::chrono;
 
 FakeAudioPlayer::FakeAudioPlayer(QObject* parent)
-    : AudioPlayer(parent) {}
+    : AudioPlayer(parent)
+    , m_clock([] { return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()); }) {}
 
 void FakeAudioPlayer::Gate::await_resume() const {
     if (*failure)
@@ -21,6 +24,7 @@ FakeAudioPlayer::Gate FakeAudioPlayer::enter(Op op, const QString& source, doubl
 
 QCoro::Task<std::optional<microseconds>> FakeAudioPlayer::load(Op op, QString source) {
     Gate gate = enter(op, source);
+    m_loadedInTail = m_tailSince.has_value();
     // Like the real player, a new source waits for play().
     setState({false, ProcessingState::Loading});
     co_await gate;
@@ -44,6 +48,7 @@ QCoro::Task<> FakeAudioPlayer::setVolume(double volume) {
 
 QCoro::Task<> FakeAudioPlayer::play() {
     Gate gate = enter(Op::Play);
+    checkLead();
     // Like a real player, the playing flag is up as soon as play is asked for.
     setState({true, m_state.processingState});
     co_await gate;
@@ -51,12 +56,15 @@ QCoro::Task<> FakeAudioPlayer::play() {
 
 QCoro::Task<> FakeAudioPlayer::pause() {
     Gate gate = enter(Op::Pause);
+    // Holds the tail, and the lead with it.
+    m_tailSince.reset();
     setState({false, m_state.processingState});
     co_await gate;
 }
 
 QCoro::Task<> FakeAudioPlayer::stop() {
     Gate gate = enter(Op::Stop);
+    m_tailSince.reset();
     m_position = 0us;
     setState({false, ProcessingState::Idle});
     co_await gate;
@@ -96,7 +104,28 @@ void FakeAudioPlayer::setDefaultDuration(std::optional<microseconds> duration) {
 }
 
 void FakeAudioPlayer::reportProcessingState(ProcessingState state) {
+    if (state == ProcessingState::Completed && m_state.playing) {
+        m_tailSince = m_clock();
+        m_loadedInTail = false;
+    }
     setState({m_state.playing, state});
+}
+
+void FakeAudioPlayer::checkLead() {
+    const auto since = std::exchange(m_tailSince, std::nullopt);
+    if (!since || !m_loadedInTail)
+        return;
+    const milliseconds late = m_clock() - *since;
+    if (late <= completionLead)
+        return;
+    ++m_lateStarts;
+    QTest::qFail(QStringLiteral("the next sound was played %1 ms after the completion, later than "
+                                "the completion lead (%2 ms): it starts after a gap")
+                     .arg(late.count())
+                     .arg(completionLead.count())
+                     .toUtf8()
+                     .constData(),
+                 __FILE__, __LINE__);
 }
 
 void FakeAudioPlayer::reportPosition(microseconds position) {
@@ -105,10 +134,12 @@ void FakeAudioPlayer::reportPosition(microseconds position) {
 }
 
 void FakeAudioPlayer::reportError(const QString& message, const QString& stackTrace) {
+    m_tailSince.reset();
     emit errorOccurred(message, stackTrace);
 }
 
 void FakeAudioPlayer::reportOutputFailure(const QString& message, const QString& detail) {
+    m_tailSince.reset();
     setState({false, m_state.processingState});
     emit outputFailed(message, detail);
 }

@@ -6,14 +6,21 @@
 #include <QMap>
 #include <QString>
 
+#include <chrono>
 #include <coroutine>
 #include <deque>
+#include <functional>
 #include <memory>
 
 // An audio player that a test drives step by step. In auto mode (the default) every operation
 // resolves at once; otherwise each one stays pending until the test resolves or fails it,
 // oldest first. Loading a source reports ready; the test reports
 // positions, completion and errors. Every call is recorded.
+//
+// It keeps the completion lead as the real player does: a completion reported while playing
+// starts a tail of AudioPlayer::completionLead, measured on its clock (the steady clock unless
+// the test sets one). A sound loaded after it and played once the tail is over would start after
+// a gap; the fake fails the running test then, and counts it in lateStarts().
 class FakeAudioPlayer : public AudioPlayer {
     Q_OBJECT
 public:
@@ -25,6 +32,8 @@ public:
         QString source;    // for SetAsset and SetFilePath
         double volume = 0; // for SetVolume
     };
+
+    using Clock = std::function<std::chrono::milliseconds()>;
 
     explicit FakeAudioPlayer(QObject* parent = nullptr);
 
@@ -67,6 +76,10 @@ public:
     // continues it (fail Op::Play meanwhile for an output that has not come back).
     void reportOutputFailure(const QString& message, const QString& detail);
 
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+    // Sounds played after the tail of a completion had been heard, each with a gap before it.
+    int lateStarts() const { return m_lateStarts; }
+
     const QList<Call>& calls() const { return m_calls; }
     QList<Op> ops() const;
     // Sources loaded (assets and files), in order.
@@ -96,6 +109,7 @@ private:
     Gate enter(Op op, const QString& source = {}, double volume = 0);
     QCoro::Task<std::optional<std::chrono::microseconds>> load(Op op, QString source);
     void setState(PlayerState state);
+    void checkLead();
 
     bool m_autoResolve = true;
     std::deque<Pending> m_pending;
@@ -107,4 +121,10 @@ private:
     std::chrono::microseconds m_position{0};
     PlayerState m_state;
     QList<Call> m_calls;
+
+    Clock m_clock;
+    // Since when the tail of a completed sound is heard; whether the next sound has been loaded.
+    std::optional<std::chrono::milliseconds> m_tailSince;
+    bool m_loadedInTail = false;
+    int m_lateStarts = 0;
 };
