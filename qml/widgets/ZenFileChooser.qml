@@ -86,6 +86,10 @@ ZenDialog {
             Accessible.role: Accessible.List
             Accessible.name: "Conținutul dosarului"
 
+            // Rows that come into an empty list leave none current: the first is, so that the
+            // keyboard starts on it.
+            onCountChanged: if (currentIndex < 0 && count > 0) currentIndex = 0
+
             Keys.onSpacePressed: dialog.chooser.activate(currentIndex)
             Keys.onReturnPressed: dialog.chooser.activate(currentIndex)
             Keys.onEnterPressed: dialog.chooser.activate(currentIndex)
