@@ -128,6 +128,9 @@ private:
                                                   [music = m_music->path()] { return music; }));
         PlatformRegistry::instance().registerPlugin<WakeLock>(
             PlatformRegistry::Kind::WakeLock, [] { return std::make_shared<FakeWakeLock>(); });
+        // Made now, as the program's home screen makes it at startup: its sweep of unfinished
+        // recording files runs before a test records, not on the file a test has just recorded.
+        recordingsProvider(scope);
     }
 
     std::unique_ptr<StateScope> m_scope;

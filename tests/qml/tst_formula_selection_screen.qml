@@ -42,7 +42,17 @@ TestCase {
                 .map(function (o) { return o.id })
     }
 
-    function test_a_marks_and_gender_variants() {
+    // Every test starts with an empty library, no formula chosen and the men's formulas shown,
+    // whatever the one before it left.
+    function init() {
+        var model = createTemporaryQmlObject("import Velamor; FormulaSelectionModel {}", testCase)
+        while (model.recordings.length > 0)
+            model.deleteRecording(model.recordings[0].id)
+        model.choose("")
+        model.chooseGender(true)
+    }
+
+    function test_marks_and_gender_variants() {
         var model = createTemporaryQmlObject("import Velamor; FormulaSelectionModel {}", testCase)
         model.choose("")
         compare(selectedIds(model), [""])
@@ -65,7 +75,7 @@ TestCase {
         model.choose("")
     }
 
-    function test_b_screen_lists_and_chip() {
+    function test_screen_lists_and_chip() {
         var screen = createTemporaryObject(screenComponent, testCase)
         var hint = findChild(screen, "emptyHint")
         verify(hint.visible)
@@ -81,12 +91,14 @@ TestCase {
         mouseClick(findChild(toggle, "segment_Femeie"))
         verify(!model.isMale)
         compare(findChild(screen, "genderRow").Accessible.name, "Sunt: Femeie. Apasă pentru a comuta.")
-        var tile = findChild(screen, "recording_recording_1")
+        var first = model.recordings[0]
+        var tile = findChild(screen, "recording_" + first.id)
         verify(tile)
-        compare(tile.Accessible.name, "Formula 1, 0:09")
+        compare(tile.Accessible.name, first.name + ", 0:09")
     }
 
-    function test_c_rename_and_delete() {
+    function test_rename_and_delete() {
+        TestControls.addRecordings(1, 9600)
         var model = createTemporaryQmlObject("import Velamor; FormulaSelectionModel {}", testCase)
         var before = TestControls.recordingNames()
         var id = model.recordings[0].id
@@ -108,7 +120,7 @@ TestCase {
 
     // A tap and a screen reader's press must both choose and close the page, including when the
     // choice rebuilds the very row that was pressed.
-    function test_d_choosing_or_going_back_closes_the_screen_data() {
+    function test_choosing_or_going_back_closes_the_screen_data() {
         return [
             { tag: "formula, tap", target: "option_formula1", accessible: false, chosen: "formula1" },
             { tag: "formula, accessible press", target: "option_formula2", accessible: true, chosen: "formula2" },
@@ -120,9 +132,9 @@ TestCase {
             { tag: "back arrow, accessible press", target: "backButton", accessible: true, chosen: "formula3" },
         ]
     }
-    function test_d_choosing_or_going_back_closes_the_screen(data) {
+    function test_choosing_or_going_back_closes_the_screen(data) {
+        TestControls.addRecordings(1, 9600)
         var model = createTemporaryQmlObject("import Velamor; FormulaSelectionModel {}", testCase)
-        verify(model.recordings.length > 0)
         model.choose("formula3")
         var recordingId = model.recordings[0].id
         var stack = createTemporaryObject(stackComponent, testCase)
@@ -143,16 +155,13 @@ TestCase {
     }
 
     // Both a tap and a screen reader's press on "+ Nou" open the recording sheet on the page.
-    function test_e_new_chip_opens_the_recording_sheet_data() {
+    function test_new_chip_opens_the_recording_sheet_data() {
         return [
             { tag: "tap", accessible: false },
             { tag: "accessible press", accessible: true },
         ]
     }
-    function test_e_new_chip_opens_the_recording_sheet(data) {
-        var model = createTemporaryQmlObject("import Velamor; FormulaSelectionModel {}", testCase)
-        while (!model.canAddMore)
-            model.deleteRecording(model.recordings[0].id)
+    function test_new_chip_opens_the_recording_sheet(data) {
         var screen = createTemporaryObject(screenComponent, testCase)
         var chip = findChild(screen, "newChip")
         verify(chip.visible)
@@ -211,8 +220,6 @@ TestCase {
     }
     function test_every_shown_text_is_heard(data) {
         var model = createTemporaryQmlObject("import Velamor; FormulaSelectionModel {}", testCase)
-        while (model.recordings.length > 0)
-            model.deleteRecording(model.recordings[0].id)
         TestControls.addRecordings(data.recordings, 9600)
         model.chooseGender(!data.woman)
         RecordingImportNotifier.dismissMessage()
@@ -223,12 +230,11 @@ TestCase {
         compare(SpokenTextGuard.unspoken(testCase.Window.window), [])
         for (var heading of ["appBarTitle", "recordingsHeader"])
             compare(TestControls.accessibleOf(findChild(screen, heading)).role, Accessible.Heading, heading)
-        model.chooseGender(true)
     }
 
     // In a short window the gender row lies below the fold, where a screen reader does not show
     // it: the focus brings it into view, and Space or a screen reader's Toggle switch it.
-    function test_f_gender_row_answers_the_keyboard_and_a_screen_reader() {
+    function test_gender_row_answers_the_keyboard_and_a_screen_reader() {
         var screen = createTemporaryObject(shortScreenComponent, testCase)
         var model = createTemporaryQmlObject("import Velamor; FormulaSelectionModel {}", testCase)
         model.chooseGender(true)
@@ -250,17 +256,13 @@ TestCase {
         verify(model.isMale)
         row.Accessible.pressAction()
         verify(!model.isMale)
-        model.chooseGender(true)
     }
 
     // "Importă fișier" opens the program's own chooser where the desktop has none; the files
     // checked there are imported one by one, with the chip away meanwhile, and a file that cannot
     // be imported says why until dismissed.
-    function test_g_import_chip_chooses_files_and_shows_how_the_import_goes() {
+    function test_import_chip_chooses_files_and_shows_how_the_import_goes() {
         var model = createTemporaryQmlObject("import Velamor; FormulaSelectionModel {}", testCase)
-        // Room for the file imported here and more.
-        while (model.recordings.length > 8)
-            model.deleteRecording(model.recordings[0].id)
         var before = model.recordings.length
         var screen = createTemporaryObject(screenComponent, testCase)
         var chip = findChild(screen, "importChip")

@@ -16,6 +16,11 @@ Item {
         name: "HomeScreen"
         when: windowShown
 
+        // Every test starts from the settings of a first start, whatever the one before it left.
+        function init() {
+            configure({ bell: false, thanksgiving: false })
+        }
+
         function cleanup() {
             TestControls.setAccessibilityActive(false)
             PlaybackControls.stop()
@@ -56,8 +61,7 @@ Item {
             return Items.findShown(home, "formulaText")
         }
 
-        // Runs first: the store is still empty.
-        function test_a_firstStartShowsTheDefaults() {
+        function test_firstStartShowsTheDefaults() {
             const home = createTemporaryObject(homeComponent, root)
             compare(Items.findShown(home, "timeDisplay").durationLabel, "1 min")
             compare(Items.findShown(home, "repetitionsSelector").value, "1×")
@@ -77,7 +81,13 @@ Item {
         // and follow a change of it, though the home screen itself never loads the style.
         function test_materialControlsFollowTheTheme() {
             const home = createTemporaryObject(homeComponent, root)
-            waitForRendering(home)
+            // The window takes the colours once the first frame is up; a popup made before then
+            // keeps the style's own.
+            const window = createTemporaryQmlObject(`
+                import QtQuick
+                import QtQuick.Controls.Material
+                Item { readonly property color seenAccent: Material.accent }`, home)
+            tryCompare(window, "seenAccent", VelamorApp.theme.accent)
             const probe = createTemporaryQmlObject(`
                 import QtQuick
                 import QtQuick.Controls.Material

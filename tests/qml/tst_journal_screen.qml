@@ -14,6 +14,12 @@ Item {
         name: "JournalScreen"
         when: windowShown
 
+        // Every test starts with an empty journal and runs the sessions it lists itself.
+        function init() {
+            JournalNotifier.clear()
+            tryCompare(JournalNotifier, "isEmpty", true)
+        }
+
         function cleanup() {
             TestControls.setAccessibilityActive(false)
             PlaybackControls.stop()
@@ -53,7 +59,7 @@ Item {
             return names
         }
 
-        function test_a_aSessionRunAsAUserWouldIsListed() {
+        function test_aSessionRunAsAUserWouldIsListed() {
             const home = createTemporaryObject(homeComponent, root)
             compare(findChild(home, "totalDuration").text, "Durata totală: 1 min")
             runSession(home)
@@ -116,7 +122,6 @@ Item {
             ]
         }
         function test_everyShownTextIsHeard(data) {
-            JournalNotifier.clear()
             TestControls.setAccessibilityActive(true)
             const home = createTemporaryObject(homeComponent, root)
             for (let i = 0; i < data.sessions; ++i)
@@ -131,11 +136,12 @@ Item {
             compare(SpokenTextGuard.unspoken(root.Window.window), [])
         }
 
-        function test_b_clearingAsksFirst() {
+        function test_clearingAsksFirst() {
             const home = createTemporaryObject(homeComponent, root)
+            runSession(home)
             const journal = openJournal(home)
             const list = findChild(journal, "sessionList")
-            verify(list.count > 0)
+            tryCompare(list, "count", 1)
             const dialog = findChild(journal, "clearDialog")
             const clearButton = findChild(list.headerItem, "clearButton")
 
