@@ -45,8 +45,9 @@ QJsonValue jsonValue(const PreferencesStore::Value& value) {
 
 } // namespace
 
-JsonPreferencesStore::JsonPreferencesStore(QString filePath)
-    : m_filePath(std::move(filePath)) {
+JsonPreferencesStore::JsonPreferencesStore(QString filePath, bool readOnly)
+    : m_filePath(std::move(filePath))
+    , m_readOnly(readOnly) {
     m_writer.setMaxThreadCount(1);
     QObject::connect(&m_outcome, &QFutureWatcher<QString>::finished, [this] {
         finishWrite();
@@ -72,9 +73,21 @@ JsonPreferencesStore::~JsonPreferencesStore() {
     }
 }
 
+namespace {
+
+QString preferencesPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
+           QStringLiteral("/preferences.json");
+}
+
+} // namespace
+
 std::shared_ptr<JsonPreferencesStore> JsonPreferencesStore::open() {
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    return std::make_shared<JsonPreferencesStore>(dir + QStringLiteral("/preferences.json"));
+    return std::make_shared<JsonPreferencesStore>(preferencesPath());
+}
+
+std::shared_ptr<JsonPreferencesStore> JsonPreferencesStore::openToRead() {
+    return std::make_shared<JsonPreferencesStore>(preferencesPath(), true);
 }
 
 void JsonPreferencesStore::load() {
@@ -121,6 +134,10 @@ bool JsonPreferencesStore::loadMembers(const QByteArray& content) {
                                                     : error.errorString());
     }
     m_loadedWhole = false;
+    if (m_readOnly) {
+        AppLog::warning(logSource, QStringLiteral("Unreadable preferences values read as absent"));
+        return true;
+    }
     // The next write leaves out what could not be read: the file as it was stays beside it.
     const QString copy = freeNameBeside(m_filePath, QStringLiteral(".corrupt-"));
     const QString problems = unreadable.join(QStringLiteral(", "));
@@ -142,6 +159,11 @@ bool JsonPreferencesStore::loadMembers(const QByteArray& content) {
 // recovered by hand.
 void JsonPreferencesStore::setAside(const QString& problem) {
     m_loadedWhole = false;
+    if (m_readOnly) {
+        AppLog::warning(logSource, QStringLiteral("Unusable preferences file read as empty: %1 %2")
+                                       .arg(m_filePath, problem));
+        return;
+    }
     const QString aside = freeNameBeside(m_filePath, QStringLiteral(".corrupt-"));
     const QString error = QStringLiteral("%1 %2").arg(m_filePath, problem);
     // When it cannot be renamed, the directory is not writable either, so no write can replace it.
@@ -204,6 +226,8 @@ QCoro::Task<> JsonPreferencesStore::remove(const QString& key) {
 }
 
 QCoro::Task<> JsonPreferencesStore::write(QList<Change> changes) {
+    if (m_readOnly)
+        throw PlatformError(QStringLiteral("The preferences are only read here"));
     if (!m_waiting.done) {
         m_waiting.done = std::make_shared<QPromise<void>>();
         m_waiting.done->start();
@@ -215,6 +239,8 @@ QCoro::Task<> JsonPreferencesStore::write(QList<Change> changes) {
 }
 
 QCoro::Task<> JsonPreferencesStore::keepAside(const QString& key) {
+    if (m_readOnly)
+        throw PlatformError(QStringLiteral("The preferences are only read here"));
     const auto it = m_values.constFind(key);
     if (it == m_values.constEnd())
         co_return;

@@ -19,13 +19,17 @@ public:
     // Loads the file at the given path. A missing file is an empty store. A value that cannot be
     // read costs only its key, which then reads as absent; the file is then copied aside as it
     // was. A file that is no JSON object at all is moved aside and the store starts empty.
-    explicit JsonPreferencesStore(QString filePath);
+    // Where it only reads (readOnly), a damaged file is left as it is, for the program to set
+    // aside and tell the user; every write then throws PlatformError.
+    explicit JsonPreferencesStore(QString filePath, bool readOnly = false);
     // Finishes the write under way and makes the ones still waiting, so that a change made just
     // before the program ends is kept.
     ~JsonPreferencesStore() override;
 
     // The store under the user's application configuration directory.
     static std::shared_ptr<JsonPreferencesStore> open();
+    // The same store, only read.
+    static std::shared_ptr<JsonPreferencesStore> openToRead();
 
     QString filePath() const { return m_filePath; }
 
@@ -63,6 +67,7 @@ private:
     [[noreturn]] void throwWrongType(const QString& key, const QString& expected) const;
 
     QString m_filePath;
+    bool m_readOnly;
     // What the file holds.
     QJsonObject m_values;
     bool m_loadedWhole = true;

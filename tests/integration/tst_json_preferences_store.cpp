@@ -242,6 +242,31 @@ private slots:
         QVERIFY(JsonPreferencesStore(m_path).loadedWhole());
     }
 
+    // A store that only reads (the daily reminder's) leaves a damaged file exactly as it is, for
+    // the program to set aside and tell the user about, and reads what it can.
+    void aStoreThatOnlyReadsLeavesDamageAlone_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<std::optional<qint64>>("repetitions");
+        QTest::newRow("not JSON") << QByteArray("repetitions=3\n") << std::optional<qint64>();
+        QTest::newRow("array") << QByteArray("[{\"repetitions\": 3}]") << std::optional<qint64>();
+        QTest::newRow("one bad member")
+            << QByteArray("{\"repetitions\": 3, \"is_male\": yes}") << std::optional<qint64>(3);
+        QTest::newRow("whole") << QByteArray("{\"repetitions\": 4}") << std::optional<qint64>(4);
+    }
+    void aStoreThatOnlyReadsLeavesDamageAlone() {
+        QFETCH(QByteArray, content);
+        QFETCH(std::optional<qint64>, repetitions);
+        QVERIFY(writeAll(m_path, content));
+
+        JsonPreferencesStore store(m_path, true);
+        QCOMPARE(store.getInt("repetitions"), repetitions);
+        QVERIFY_THROWS_EXCEPTION(PlatformError, awaitTask(store.setInt("repetitions", 5)));
+        QVERIFY_THROWS_EXCEPTION(PlatformError, awaitTask(store.keepAside("repetitions")));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"preferences.json"});
+        QCOMPARE(readAll(m_path), content);
+    }
+
     void repeatedCorruptionKeepsEveryCopy() {
         for (const QByteArray& content : {QByteArray("first ["), QByteArray("second [")}) {
             QVERIFY(writeAll(m_path, content));
