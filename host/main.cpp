@@ -3,6 +3,7 @@
 #include "platform_plugins.h"
 
 #include "app/command_line.h"
+#include "app/remind_main.h"
 #include "app/velamor_main.h"
 #include "platform/platform_registry.h"
 #include "platform/single_instance.h"
@@ -30,6 +31,9 @@ int main(int argc, char* argv[]) {
         std::fputs(commandLine.text().toUtf8().constData(), *status == 0 ? stdout : stderr);
         return *status;
     }
+    // The desktop's timer runs it with no window to show, maybe with no display at all.
+    if (commandLine.remind())
+        return remindMain(argc, argv);
 
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("velamor"));

@@ -44,8 +44,11 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
                                   QStringLiteral("Afișează acest ajutor și iese."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Afișează versiunea și iese."));
+    const QCommandLineOption remind(
+        QStringLiteral("remind"),
+        QStringLiteral("Amintește sesiunea zilnică, dacă cea de azi nu e făcută, și iese."));
     QCommandLineParser parser;
-    parser.addOptions({help, version});
+    parser.addOptions({help, version, remind});
 
     CommandLine result;
     if (!parser.parse(arguments)) {
@@ -58,12 +61,13 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
                                   : QStringLiteral("opțiuni necunoscute: %1").arg(dashed(unknown)));
     } else if (parser.isSet(help)) {
         result.m_exitCode = EXIT_SUCCESS;
-        result.m_text = helpText({help, version});
+        result.m_text = helpText({help, version, remind});
     } else if (parser.isSet(version)) {
         result.m_exitCode = EXIT_SUCCESS;
         result.m_text = QStringLiteral("Velamor %1\n").arg(QStringLiteral(VELAMOR_VERSION));
     } else {
         result.m_files = parser.positionalArguments();
+        result.m_remind = parser.isSet(remind);
     }
     return result;
 }

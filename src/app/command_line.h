@@ -19,9 +19,12 @@ public:
     QString text() const { return m_text; }
     // Positional arguments, in order.
     QStringList files() const { return m_files; }
+    // Run by the desktop's timer: the daily reminder's notification instead of the window.
+    bool remind() const { return m_remind; }
 
 private:
     std::optional<int> m_exitCode;
+    bool m_remind = false;
     QString m_text;
     QStringList m_files;
 };

@@ -23,6 +23,14 @@ private slots:
         QVERIFY(!line.exitCode());
         QCOMPARE(line.files(), files);
         QCOMPARE(line.text(), QString());
+        QVERIFY(!line.remind());
+    }
+
+    void remindsOnlyWhenAsked() {
+        QVERIFY(CommandLine::parse({"velamor", "--remind"}).remind());
+        QVERIFY(!CommandLine::parse({"velamor", "--remind"}).exitCode());
+        QCOMPARE(CommandLine::parse({"velamor", "--remind", "--help"}).exitCode(), 0);
+        QVERIFY(!CommandLine::parse({"velamor", "a.mp3"}).remind());
     }
 
     void printsAndEnds_data() {
@@ -35,7 +43,9 @@ private slots:
                              "Fișierele audio date sunt adăugate la înregistrările tale.\n\n"
                              "Opțiuni:\n"
                              "  -h, --help     Afișează acest ajutor și iese.\n"
-                             "  -v, --version  Afișează versiunea și iese.\n";
+                             "  -v, --version  Afișează versiunea și iese.\n"
+                             "  --remind       Amintește sesiunea zilnică, dacă cea de azi nu e "
+                             "făcută, și iese.\n";
         const QString hint = "\nÎncearcă „velamor --help” pentru lista opțiunilor.\n";
         QTest::newRow("--help") << Arguments{"--help"} << 0 << help;
         QTest::newRow("-h") << Arguments{"-h"} << 0 << help;
