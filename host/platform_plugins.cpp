@@ -11,6 +11,7 @@
 #include "platform/portal_file_chooser.h"
 #include "platform/sqlite_journal_store.h"
 #include "platform/standard_app_directories.h"
+#include "platform/systemd_reminder_timer.h"
 
 using Kind = PlatformRegistry::Kind;
 
@@ -36,4 +37,7 @@ void registerPlatformPlugins(PlatformRegistry& registry,
                                            [] { return std::make_shared<GstAudioImporter>(); });
     registry.registerPlugin<FileChooser>(Kind::FileChooser,
                                          [] { return std::make_shared<PortalFileChooser>(); });
+    registry.registerPlugin<ReminderTimer>(Kind::ReminderTimer, [] {
+        return std::make_shared<SystemdReminderTimer>(SystemdReminderTimer::userUnitFolder());
+    });
 }

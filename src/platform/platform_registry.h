@@ -26,6 +26,7 @@ public:
         WakeLock,
         AudioImporter,
         FileChooser,
+        ReminderTimer,
     };
 
     static PlatformRegistry& instance();
