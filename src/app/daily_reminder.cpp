@@ -41,7 +41,10 @@ QString DailyReminder::sessionText(const SessionConfig& config, const QString& t
 
 QCoro::Task<DailyReminder::Outcome> DailyReminder::ring(Sources sources, QDate today) {
     try {
-        const QList<JournalEntry> entries = co_await sources.journal.entries();
+        QList<JournalEntry> entries;
+        // Not in a conditional expression: GCC 12 loses a co_await in one of its branches.
+        if (sources.journal)
+            entries = co_await sources.journal->entries();
         for (const JournalEntry& entry : entries)
             if (entry.fields().endKind == JournalEndKind::Completed &&
                 entry.fields().startedAt.toLocalTime().date() == today) {

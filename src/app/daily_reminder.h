@@ -19,7 +19,8 @@ class DailyReminder {
 public:
     struct Sources {
         PreferencesStore& preferences;
-        JournalStore& journal;
+        // Null where there is no journal yet.
+        JournalStore* journal;
         Notifications& notifications;
         std::function<void()> openProgram;
     };

@@ -28,11 +28,11 @@ void openProgram() {
 QCoro::Task<> remind(int& status) {
     // The stores only read here; the program itself sets aside what it cannot read, and says so.
     const std::shared_ptr<JsonPreferencesStore> preferences = JsonPreferencesStore::openToRead();
-    const std::shared_ptr<SqliteJournalStore> journal = SqliteJournalStore::open();
+    const std::shared_ptr<SqliteJournalStore> journal = SqliteJournalStore::openToRead();
     FreedesktopNotifications notifications;
     try {
         // Named first: GCC 12 corrupts a braced temporary inside a co_await.
-        DailyReminder::Sources sources{*preferences, *journal, notifications, &openProgram};
+        DailyReminder::Sources sources{*preferences, journal.get(), notifications, &openProgram};
         co_await DailyReminder::ring(std::move(sources), QDate::currentDate());
         status = EXIT_SUCCESS;
     } catch (const PlatformError&) {

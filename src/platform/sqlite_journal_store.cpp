@@ -131,8 +131,9 @@ template <class Work> void inTransaction(sqlite3* db, Work work) {
 
 } // namespace
 
-SqliteJournalStore::SqliteJournalStore(QString filePath)
-    : m_filePath(std::move(filePath)) {}
+SqliteJournalStore::SqliteJournalStore(QString filePath, bool toRead)
+    : m_filePath(std::move(filePath))
+    , m_toRead(toRead) {}
 
 SqliteJournalStore::~SqliteJournalStore() {
     m_closingDeadline = steady_clock::now() + closingLockWait;
@@ -142,9 +143,23 @@ void SqliteJournalStore::Close::operator()(sqlite3* db) const {
     sqlite3_close(db);
 }
 
+namespace {
+
+QString journalPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+           QStringLiteral("/journal.sqlite");
+}
+
+} // namespace
+
 std::shared_ptr<SqliteJournalStore> SqliteJournalStore::open() {
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    return std::make_shared<SqliteJournalStore>(dir + QStringLiteral("/journal.sqlite"));
+    return std::make_shared<SqliteJournalStore>(journalPath());
+}
+
+std::shared_ptr<SqliteJournalStore> SqliteJournalStore::openToRead() {
+    if (!QFileInfo::exists(journalPath()))
+        return nullptr;
+    return std::make_shared<SqliteJournalStore>(journalPath(), true);
 }
 
 sqlite3* SqliteJournalStore::database() {
@@ -153,7 +168,7 @@ sqlite3* SqliteJournalStore::database() {
     try {
         openDatabase();
     } catch (const PlatformError& error) {
-        if (faultOf(error) != Fault::Damaged)
+        if (faultOf(error) != Fault::Damaged || m_toRead)
             throw;
         setAside(error.text());
         openDatabase();
@@ -166,8 +181,11 @@ void SqliteJournalStore::openDatabase() {
     if (!QDir().mkpath(dir))
         throw PlatformError(QStringLiteral("Cannot create the directory %1").arg(dir));
     sqlite3* opened = nullptr;
-    const int status = sqlite3_open_v2(QFile::encodeName(m_filePath).constData(), &opened,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // Read-write even to only read: a reader of a journal in WAL mode may need to make its
+    // shared-memory file. query_only then keeps every statement from writing.
+    const int status = sqlite3_open_v2(
+        QFile::encodeName(m_filePath).constData(), &opened,
+        m_toRead ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     std::unique_ptr<sqlite3, Close> db(opened);
     if (status != SQLITE_OK) {
         if (opened)
@@ -180,8 +198,13 @@ void SqliteJournalStore::openDatabase() {
     const QString check = exec(db.get(), "PRAGMA quick_check").value_or(QString());
     if (check != QLatin1String("ok"))
         throw SqliteError(QStringLiteral("damaged: ") + check, SQLITE_CORRUPT);
-    m_readOnly = version > schemaVersion;
-    if (m_readOnly) {
+    m_readOnly = version > schemaVersion || m_toRead;
+    if (m_toRead) {
+        exec(db.get(), "PRAGMA query_only=1");
+        if (version < schemaVersion)
+            throw PlatformError(
+                QStringLiteral("The journal has an older layout (schema %1)").arg(version));
+    } else if (m_readOnly) {
         // Nothing this build writes may change what the newer one reads.
         exec(db.get(), "PRAGMA query_only=1");
         log(&AppLog::warning,

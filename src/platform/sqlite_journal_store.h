@@ -31,11 +31,15 @@ public:
     // Only a file SQLite finds damaged (not a database, damaged pages) is moved aside, with one
     // log line, and a new one started. A locked file is waited for; one from a newer version is
     // opened read-only; one that cannot be opened (a full disk) is left as it is.
-    explicit SqliteJournalStore(QString filePath);
+    // Where it only reads (toRead), nothing in the file changes: a damaged or older file is left
+    // as it is, for the program to set aside or bring up to date, and every write throws.
+    explicit SqliteJournalStore(QString filePath, bool toRead = false);
     ~SqliteJournalStore() override;
 
     // The journal under the user's application data directory.
     static std::shared_ptr<SqliteJournalStore> open();
+    // The same journal, only read; nothing when there is none yet.
+    static std::shared_ptr<SqliteJournalStore> openToRead();
 
     QString filePath() const { return m_filePath; }
 
@@ -72,6 +76,7 @@ private:
     StatusObserver m_observer;
     // Job thread.
     std::unique_ptr<sqlite3, Close> m_db;
+    const bool m_toRead;
     bool m_readOnly = false;
     QString m_setAsidePath;
     JournalStoreStatus m_published;

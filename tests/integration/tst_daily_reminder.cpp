@@ -87,6 +87,7 @@ class TstDailyReminder : public QObject {
         FakePreferencesStore preferences;
         FakeJournalStore journal;
         FreedesktopNotifications notifications;
+        bool withJournal = true;
         int opened = 0;
 
         explicit Run(QList<JournalEntry> entries, QVariantMap values = {},
@@ -96,7 +97,8 @@ class TstDailyReminder : public QObject {
             , notifications(QDBusConnection::sessionBus(), patience) {}
 
         QCoro::Task<DailyReminder::Outcome> ring() {
-            return DailyReminder::ring({preferences, journal, notifications, [this] { ++opened; }},
+            return DailyReminder::ring({preferences, withJournal ? &journal : nullptr,
+                                        notifications, [this] { ++opened; }},
                                        today);
         }
     };
@@ -194,6 +196,15 @@ private slots:
         QCOMPARE(awaitTask(run.ring()), DailyReminder::Outcome::Closed);
         QCOMPARE(m_server.shown.size(), 1);
         QCOMPARE(run.opened, 0);
+    }
+
+    void noJournalYetReminds() {
+        Run run({});
+        run.withJournal = false;
+        QCoro::Task<DailyReminder::Outcome> ringing = run.ring();
+        QTRY_COMPARE(m_server.shown.size(), 1);
+        emitSignal(QStringLiteral("NotificationClosed"), {uint(41), uint(1)});
+        QCOMPARE(awaitTask(std::move(ringing)), DailyReminder::Outcome::Closed);
     }
 
     void anUnreadableJournalStillReminds() {

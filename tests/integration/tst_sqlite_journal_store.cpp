@@ -316,6 +316,40 @@ private slots:
                                      .setAsidePath = m_dir->filePath(aside.first())}));
     }
 
+    // A journal only read (the daily reminder's) reads what a whole file holds and changes no
+    // file at all: a damaged one is not set aside, an older one is not brought up to date.
+    void aJournalOnlyReadChangesNothing_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("entries");
+        QTest::newRow("whole") << "whole" << 3;
+        QTest::newRow("not a database") << "text" << -1;
+        QTest::newRow("an older layout") << "version 1" << -1;
+    }
+    void aJournalOnlyReadChangesNothing() {
+        QFETCH(QString, kind);
+        QFETCH(int, entries);
+        if (kind == QLatin1String("whole"))
+            writeThreeEntries(m_path);
+        else if (kind == QLatin1String("text"))
+            QVERIFY(writeAll(m_path, "not a database at all\r\n"));
+        else
+            rawSql(m_path, {version1Schema, QStringLiteral("PRAGMA user_version=1")});
+        const QByteArray before = readAll(m_path);
+        const QStringList files = QDir(m_dir->path()).entryList(QDir::Files);
+
+        {
+            SqliteJournalStore store(m_path, true);
+            if (entries < 0)
+                QVERIFY_THROWS_EXCEPTION(PlatformError, awaitTask(store.entries()));
+            else
+                QCOMPARE(awaitTask(store.entries()).size(), entries);
+            QVERIFY_THROWS_EXCEPTION(PlatformError,
+                                     awaitTask(store.save(entry(QStringLiteral("new"), 9))));
+        }
+        QCOMPARE(readAll(m_path), before);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), files);
+    }
+
     // A newer version's journal is shown as it is, and nothing this build does changes it: going
     // back a version keeps the history.
     void aNewerVersionsJournalIsReadButNeverWritten() {
