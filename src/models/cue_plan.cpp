@@ -14,6 +14,8 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString bellAsset = QStringLiteral("assets/audio/gong.mp3");
+constexpr qint64 minRepetitions = 1;
+constexpr qint64 maxRepetitions = 49;
 
 // The formula of a cycle; nullopt when none is chosen or the chosen one cannot be played.
 std::optional<CuePlan::Cue> formulaCue(const SessionConfig& config,
@@ -82,6 +84,21 @@ CuePlan::CuePlan(const SessionConfig& config, const std::optional<CustomRecordin
                       .length = thanksgivingLength,
                       .shownAsLoaded = true};
     }
+}
+
+std::optional<QString> CuePlan::refusal(const SessionConfig& config,
+                                        const std::optional<CustomRecording>& recording) {
+    const qint64 seconds = config.cycleDurationSeconds();
+    if (!musicAssetByCycleSeconds(seconds))
+        return QStringLiteral("Invalid cycle duration: %1s").arg(seconds);
+    const std::optional<QString> formulaId = config.formulaId();
+    if (formulaId && !isRecordingId(formulaId) && !findFormula(*formulaId))
+        return QStringLiteral("Invalid formula ID: ") + *formulaId;
+    if (isRecordingId(formulaId) && !recording)
+        return QStringLiteral("Custom recording not provided for: ") + *formulaId;
+    if (config.repetitions() < minRepetitions || config.repetitions() > maxRepetitions)
+        return QStringLiteral("Invalid repetitions: %1").arg(config.repetitions());
+    return std::nullopt;
 }
 
 microseconds CuePlan::length() const {

@@ -53,6 +53,12 @@ public:
     // such settings, the screens still show the length of the rest.
     CuePlan(const SessionConfig& config, const std::optional<CustomRecording>& recording);
 
+    // Why the sequencer does not play these settings, in its log's words: a cycle length that
+    // has no music, a formula neither in the catalogue nor a recording, a recording id without
+    // the recording, repetitions outside 1..49. nullopt when it plays them.
+    static std::optional<QString> refusal(const SessionConfig& config,
+                                          const std::optional<CustomRecording>& recording);
+
     const QList<Cue>& cues() const { return m_cues; }
     int cycles() const { return m_cycles; }
     std::chrono::microseconds cycleLength() const { return m_cycleLength; }

@@ -1,8 +1,7 @@
 #include "blessing_audio_handler.h"
 
-#include "constants/duration_preset.h"
-#include "constants/recording_constants.h"
-#include "models/formulas.h"
+#include "session_media.h"
+
 #include "platform/app_log.h"
 #include "platform/platform_registry.h"
 
@@ -16,10 +15,6 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString source = QStringLiteral("BlessingAudioHandler");
-const QString mediaItemId = QStringLiteral("velamor_session");
-const QString mediaTitle = QStringLiteral("Velamor");
-constexpr qint64 minRepetitions = 1;
-constexpr qint64 maxRepetitions = 49;
 constexpr milliseconds positionInterval{100};
 // What the user is told when the sound server goes away and while it stays away, and when the
 // sound it was playing cannot be taken up again.
@@ -114,37 +109,11 @@ BlessingAudioHandler& BlessingAudioHandler::instance() {
     return *handler;
 }
 
-QCoro::Task<> BlessingAudioHandler::play() {
-    return resumePlayback();
-}
-
-QCoro::Task<> BlessingAudioHandler::pause() {
-    return pausePlayback();
-}
-
-QCoro::Task<> BlessingAudioHandler::stop() {
-    return stopPlayback();
-}
-
 QCoro::Task<> BlessingAudioHandler::startSession(SessionConfig config,
                                                  std::optional<CustomRecording> recording) {
     try {
-        const qint64 seconds = config.cycleDurationSeconds();
-        if (!musicAssetByCycleSeconds(seconds)) {
-            _emitError(QStringLiteral("Invalid cycle duration: %1s").arg(seconds));
-            co_return;
-        }
-        const std::optional<QString> formulaId = config.formulaId();
-        if (formulaId && !isRecordingId(formulaId) && !findFormula(*formulaId)) {
-            _emitError(QStringLiteral("Invalid formula ID: ") + *formulaId);
-            co_return;
-        }
-        if (isRecordingId(formulaId) && !recording) {
-            _emitError(QStringLiteral("Custom recording not provided for: ") + *formulaId);
-            co_return;
-        }
-        if (config.repetitions() < minRepetitions || config.repetitions() > maxRepetitions) {
-            _emitError(QStringLiteral("Invalid repetitions: %1").arg(config.repetitions()));
+        if (const std::optional<QString> refusal = CuePlan::refusal(config, recording)) {
+            _emitError(*refusal);
             co_return;
         }
 
@@ -161,7 +130,7 @@ QCoro::Task<> BlessingAudioHandler::startSession(SessionConfig config,
         AppLog::info(source,
                      QStringLiteral("Starting session: %1 cycles, duration: %2s, recording: %3")
                          .arg(config.repetitions())
-                         .arg(seconds)
+                         .arg(config.cycleDurationSeconds())
                          .arg(recording ? recording->name() : QStringLiteral("null")));
         emit sessionStarted(config, recording);
         co_await _playCue(0);
@@ -384,15 +353,9 @@ bool BlessingAudioHandler::_sessionRunning() const {
            m_currentPhase != PlaybackPhase::Complete;
 }
 
-int BlessingAudioHandler::_currentCycle() const {
-    return m_cursor < m_plan.cues().size() ? m_plan.cues().at(m_cursor).cycle : 0;
-}
-
 microseconds BlessingAudioHandler::_shownPosition() const {
     // The gong publishes the cycle's length as its own.
-    if (m_currentPhase == PlaybackPhase::Bell)
-        return m_totalDuration;
-    return m_player->position();
+    return m_currentPhase == PlaybackPhase::Bell ? m_totalDuration : m_player->position();
 }
 
 void BlessingAudioHandler::_emitState(const StateChanges& changes) {
@@ -411,6 +374,7 @@ void BlessingAudioHandler::_emitOutputError(const QString& message) {
 
 PlaybackState BlessingAudioHandler::_emitError(const QString& message) {
     AppLog::warning(source, message);
+    // Without a session, also once one is complete, an error counts no cycles.
     const PlaybackState state(m_currentPhase, _shownPosition(), m_totalDuration, _currentCycle(),
                               m_config ? m_plan.cycles() : 0, false, message);
     emit playbackStateChanged(state);
@@ -420,44 +384,8 @@ PlaybackState BlessingAudioHandler::_emitError(const QString& message) {
 void BlessingAudioHandler::_updateMediaMetadata(const PlaybackState& state) {
     if (!m_config)
         return;
-
-    QString status;
-    if (state.phase() == PlaybackPhase::Formula && m_recording) {
-        status = QStringLiteral("Înregistrare: ") + m_recording->name();
-    } else if (state.phase() != PlaybackPhase::Formula || !m_config->formulaId()) {
-        status = state.totalCycles() < 2 ? QStringLiteral("Sesiune de binecuvântare")
-                                         : QStringLiteral("Ciclu %1 din %2")
-                                               .arg(state.currentCycle())
-                                               .arg(state.totalCycles());
-    } else {
-        const Formula* formula = findFormula(*m_config->formulaId());
-        if (!formula)
-            formula = &formulas().first();
-        status = QStringLiteral("Formulă: ") + formula->variant(m_config->isMale()).title;
-    }
-    publishMediaItem(MediaItem{mediaItemId, mediaTitle, status, state.totalDuration(), true});
-
-    MediaPlaybackState playback;
-    const bool active =
-        state.phase() != PlaybackPhase::Idle && state.phase() != PlaybackPhase::Complete;
-    if (active) {
-        playback.controls = {state.isPlaying() ? MediaControl::Pause : MediaControl::Play,
-                             MediaControl::Stop};
-    }
-    playback.playing = state.isPlaying();
-    playback.position = state.position();
-    switch (state.phase()) {
-    case PlaybackPhase::Idle:
-        playback.processingState = MediaProcessingState::Idle;
-        break;
-    case PlaybackPhase::Complete:
-        playback.processingState = MediaProcessingState::Completed;
-        break;
-    default:
-        playback.processingState = MediaProcessingState::Ready;
-        break;
-    }
-    publishMediaPlaybackState(playback);
+    publishMediaItem(SessionMedia::item(state, *m_config, m_recording));
+    publishMediaPlaybackState(SessionMedia::playback(state));
 }
 
 void BlessingAudioHandler::_clearMediaSession(MediaProcessingState processingState) {

@@ -49,9 +49,9 @@ public:
     const std::optional<SessionConfig>& sessionConfig() const { return m_config; }
     const std::optional<CustomRecording>& sessionRecording() const { return m_recording; }
 
-    QCoro::Task<> play() override;
-    QCoro::Task<> pause() override;
-    QCoro::Task<> stop() override;
+    QCoro::Task<> play() override { return resumePlayback(); }
+    QCoro::Task<> pause() override { return pausePlayback(); }
+    QCoro::Task<> stop() override { return stopPlayback(); }
 
 signals:
     // Broadcast: listeners receive only what is published after they connect.
@@ -76,7 +76,10 @@ private:
     void _onPlayerError(const QString& message, const QString& stackTrace);
     void _onOutputFailed(const QString& message, const QString& detail);
     bool _sessionRunning() const;
-    int _currentCycle() const;
+    // The cycle of the cue in progress; 0 without a session and once it is complete.
+    int _currentCycle() const {
+        return m_cursor < m_plan.cues().size() ? m_plan.cues().at(m_cursor).cycle : 0;
+    }
     // The position a publication shows: the gong shows as a full cycle.
     std::chrono::microseconds _shownPosition() const;
     void _emitState(const StateChanges& changes);

@@ -25,11 +25,14 @@ struct Config {
     bool male = true;
     bool withRecording = false;
 
-    CuePlan plan() const {
-        return CuePlan(SessionConfig(std::chrono::seconds(seconds), repetitions, formulaId, bell,
-                                     thanksgiving, silent, male, false),
-                       withRecording ? std::optional(recording) : std::nullopt);
+    SessionConfig make() const {
+        return SessionConfig(std::chrono::seconds(seconds), repetitions, formulaId, bell,
+                             thanksgiving, silent, male, false);
     }
+    std::optional<CustomRecording> chosen() const {
+        return withRecording ? std::optional(recording) : std::nullopt;
+    }
+    CuePlan plan() const { return CuePlan(make(), chosen()); }
 };
 
 // One letter per phase and the cycle number, R for the recording in the formula's place:
@@ -89,6 +92,33 @@ private slots:
         QCOMPARE(describe(plan), expected);
         QCOMPARE(plan.cycles(), int(config.repetitions));
         QCOMPARE(plan.cycleLength(), seconds(config.seconds));
+    }
+
+    // What the sequencer refuses to play, and why, in the order it checks.
+    void refusesWhatCannotBePlayed_data() {
+        QTest::addColumn<Config>("config");
+        QTest::addColumn<QString>("refusal"); // empty: played
+        QTest::newRow("75 s cycle") << Config{.seconds = 75} << "Invalid cycle duration: 75s";
+        QTest::newRow("unknown formula")
+            << Config{.formulaId = QStringLiteral("formula9")} << "Invalid formula ID: formula9";
+        QTest::newRow("recording id without its recording")
+            << Config{.formulaId = recordingId}
+            << "Custom recording not provided for: recording_1700000000000";
+        QTest::newRow("0 repetitions") << Config{.repetitions = 0} << "Invalid repetitions: 0";
+        QTest::newRow("50 repetitions") << Config{.repetitions = 50} << "Invalid repetitions: 50";
+        QTest::newRow("the cycle length first")
+            << Config{.seconds = 61, .repetitions = 0, .formulaId = QStringLiteral("formula9")}
+            << "Invalid cycle duration: 61s";
+        QTest::newRow("1 repetition") << Config{.repetitions = 1} << "";
+        QTest::newRow("49 repetitions, 3 min") << Config{.seconds = 180, .repetitions = 49} << "";
+        QTest::newRow("recording id with its recording")
+            << Config{.formulaId = recordingId, .withRecording = true} << "";
+        QTest::newRow("catalogue formula") << Config{.formulaId = QStringLiteral("formula8")} << "";
+    }
+    void refusesWhatCannotBePlayed() {
+        QFETCH(Config, config);
+        QFETCH(QString, refusal);
+        QCOMPARE(CuePlan::refusal(config.make(), config.chosen()).value_or(QString()), refusal);
     }
 
     void theLongestSessionEndsWithItsLastCycle() {
