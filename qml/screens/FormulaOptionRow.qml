@@ -21,8 +21,8 @@ ColumnLayout {
         id: option
         objectName: "option_" + (row.modelData.id || "none")
         Layout.fillWidth: true
-        Layout.topMargin: 4
-        Layout.bottomMargin: 4
+        Layout.topMargin: row.zen.spacingXs
+        Layout.bottomMargin: row.zen.spacingXs
         // A press only tints the row: the list does not shrink under the pointer.
         scale: 1
         topPadding: 12

@@ -20,7 +20,7 @@ ZenPressable {
         color: chip.zen.accentTint
     }
     contentItem: Row {
-        spacing: 4
+        spacing: chip.zen.spacingXs
         Accessible.ignored: true
         TintedImage {
             visible: chip.iconSource !== ""

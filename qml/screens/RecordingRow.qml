@@ -20,8 +20,8 @@ ZenPressable {
     Layout.bottomMargin: 2
     // A press only tints the row: the list does not shrink under the pointer.
     scale: 1
-    topPadding: 8
-    bottomPadding: 8
+    topPadding: zen.spacingSm
+    bottomPadding: zen.spacingSm
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
     // A button whose name says whether it is the chosen one: choosing one of many is no
     // toggle, so it offers none.

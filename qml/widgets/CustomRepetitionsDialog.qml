@@ -24,8 +24,8 @@ Dialog {
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     width: Math.min(320, parent ? parent.width - 48 : 320)
-    padding: 24
-    topPadding: 24
+    padding: zen.spacingLg
+    topPadding: zen.spacingLg
 
     Overlay.modal: Rectangle { color: VelamorApp.theme.zen.scrim }
     background: Rectangle {
@@ -42,7 +42,7 @@ Dialog {
 
     ColumnLayout {
         anchors.fill: parent
-        spacing: 16
+        spacing: dialog.zen.spacingMd
         Keys.onPressed: event => {
             if (NavigationKeys.isBack(event.key, event.modifiers)) {
                 dialog.close()

@@ -9,7 +9,7 @@ Column {
 
     signal chosen(var preset)
 
-    spacing: 8
+    spacing: VelamorApp.theme.zen.spacingSm
 
     Repeater {
         model: ThemePresetNotifier.presets

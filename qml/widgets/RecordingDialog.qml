@@ -56,7 +56,7 @@ Drawer {
     Item {
         id: content
         width: parent.width
-        implicitHeight: views.y + views.implicitHeight + 24
+        implicitHeight: views.y + views.implicitHeight + sheet.zen.spacingLg
         Keys.onPressed: event => {
             if (NavigationKeys.isBack(event.key, event.modifiers)) {
                 sheet.close()
@@ -67,9 +67,9 @@ Drawer {
         ZenLabel {
             id: message
             objectName: "messageLabel"
-            x: 24
-            y: 24
-            width: parent.width - 48
+            x: sheet.zen.spacingLg
+            y: sheet.zen.spacingLg
+            width: parent.width - 2 * sheet.zen.spacingLg
             visible: text.length > 0
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
@@ -82,9 +82,9 @@ Drawer {
 
         StackLayout {
             id: views
-            x: 24
-            y: message.visible ? message.y + message.height + 16 : 24
-            width: parent.width - 48
+            x: sheet.zen.spacingLg
+            y: message.visible ? message.y + message.height + sheet.zen.spacingMd : sheet.zen.spacingLg
+            width: parent.width - 2 * sheet.zen.spacingLg
             currentIndex: sheet.viewOrder.indexOf(controller.view)
             implicitHeight: children[currentIndex] ? children[currentIndex].implicitHeight : 0
 
@@ -101,7 +101,7 @@ Drawer {
                     Accessible.role: Accessible.Heading
                 }
                 ZenLabel {
-                    Layout.topMargin: 16
+                    Layout.topMargin: sheet.zen.spacingMd
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
@@ -110,8 +110,8 @@ Drawer {
                     color: sheet.textSecondary
                 }
                 RowLayout {
-                    Layout.topMargin: 32
-                    Layout.bottomMargin: 16
+                    Layout.topMargin: sheet.zen.spacingXl
+                    Layout.bottomMargin: sheet.zen.spacingMd
                     Layout.fillWidth: true
                     Item { Layout.fillWidth: true }
                     RecordingButton {
@@ -143,7 +143,7 @@ Drawer {
                 }
                 ZenLabel {
                     objectName: "elapsedLabel"
-                    Layout.topMargin: 24
+                    Layout.topMargin: sheet.zen.spacingLg
                     Layout.alignment: Qt.AlignHCenter
                     text: controller.elapsedText
                     role: TextRole.DisplayMedium
@@ -151,16 +151,16 @@ Drawer {
                 }
                 ZenLabel {
                     objectName: "remainingLabel"
-                    Layout.topMargin: 4
+                    Layout.topMargin: sheet.zen.spacingXs
                     Layout.alignment: Qt.AlignHCenter
                     text: "Maxim " + controller.remainingText + " rămas"
                     role: TextRole.Caption
                     color: sheet.textSecondary
                 }
                 Row {
-                    Layout.topMargin: 16
+                    Layout.topMargin: sheet.zen.spacingMd
                     Layout.alignment: Qt.AlignHCenter
-                    spacing: 8
+                    spacing: sheet.zen.spacingSm
                     visible: !controller.isPaused
                     Rectangle { width: 10; height: 10; radius: width / 2; color: sheet.accent; anchors.verticalCenter: parent.verticalCenter }
                     ZenLabel {
@@ -172,7 +172,7 @@ Drawer {
                 }
                 ZenLabel {
                     objectName: "pausedStatus"
-                    Layout.topMargin: 16
+                    Layout.topMargin: sheet.zen.spacingMd
                     Layout.alignment: Qt.AlignHCenter
                     visible: controller.isPaused
                     text: "Pauză"
@@ -180,8 +180,8 @@ Drawer {
                     color: sheet.textSecondary
                 }
                 RowLayout {
-                    Layout.topMargin: 32
-                    Layout.bottomMargin: 16
+                    Layout.topMargin: sheet.zen.spacingXl
+                    Layout.bottomMargin: sheet.zen.spacingMd
                     Layout.fillWidth: true
                     Item { Layout.fillWidth: true }
                     RecordingButton {
@@ -223,7 +223,7 @@ Drawer {
                 ZenTextField {
                     id: nameField
                     objectName: "nameField"
-                    Layout.topMargin: 24
+                    Layout.topMargin: sheet.zen.spacingLg
                     Layout.fillWidth: true
                     placeholderText: "Numele înregistrării"
                     maximumLength: 50
@@ -232,9 +232,9 @@ Drawer {
                     onAccepted: controller.saveRecording(text)
                 }
                 RowLayout {
-                    Layout.topMargin: 24
+                    Layout.topMargin: sheet.zen.spacingLg
                     Layout.alignment: Qt.AlignRight
-                    spacing: 16
+                    spacing: sheet.zen.spacingMd
                     ZenTextButton {
                         objectName: "namingCancelButton"
                         text: "Anulează"
@@ -272,7 +272,7 @@ Drawer {
                 }
                 ZenLabel {
                     objectName: "permissionTitle"
-                    Layout.topMargin: 16
+                    Layout.topMargin: sheet.zen.spacingMd
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
@@ -282,7 +282,7 @@ Drawer {
                     Accessible.role: Accessible.Heading
                 }
                 ZenLabel {
-                    Layout.topMargin: 8
+                    Layout.topMargin: sheet.zen.spacingSm
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
@@ -294,7 +294,7 @@ Drawer {
                 }
                 ZenTextButton {
                     objectName: "closeButton"
-                    Layout.topMargin: 24
+                    Layout.topMargin: sheet.zen.spacingLg
                     Layout.alignment: Qt.AlignHCenter
                     text: "Închide"
                     onTapped: sheet.close()

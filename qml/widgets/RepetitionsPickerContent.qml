@@ -13,7 +13,7 @@ Column {
 
     readonly property var zen: VelamorApp.theme.zen
 
-    spacing: 16
+    spacing: zen.spacingMd
 
     Grid {
         id: grid

@@ -131,7 +131,7 @@ Popup {
                 DragHandle {
                     anchors.horizontalCenter: parent.horizontalCenter
                 }
-                Item { width: 1; height: 16 }
+                Item { width: 1; height: sheet.zen.spacingMd }
                 ZenLabel {
                     objectName: "sheetTitle"
                     width: parent.width
@@ -141,15 +141,15 @@ Popup {
                     role: TextRole.TitleSmall
                     Accessible.role: Accessible.Heading
                 }
-                Item { width: 1; height: 16 }
+                Item { width: 1; height: sheet.zen.spacingMd }
                 Loader {
                     id: loader
-                    x: 16
-                    width: parent.width - 32
+                    x: sheet.zen.spacingMd
+                    width: parent.width - 2 * sheet.zen.spacingMd
                     focus: true
                     sourceComponent: sheet.child
                 }
-                Item { width: 1; height: 16 }
+                Item { width: 1; height: sheet.zen.spacingMd }
             }
         }
     }

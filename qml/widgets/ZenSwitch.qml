@@ -12,8 +12,8 @@ T.Switch {
     // The size it had as a styled switch without a label: the indicator and the gap before one.
     implicitWidth: implicitIndicatorWidth + spacing + leftPadding + rightPadding
     implicitHeight: implicitIndicatorHeight + topPadding + bottomPadding
-    padding: 8
-    spacing: 8
+    padding: zen.spacingSm
+    spacing: zen.spacingSm
 
     indicator: Rectangle {
         implicitWidth: 52

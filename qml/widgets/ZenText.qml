@@ -11,7 +11,9 @@ Text {
     readonly property textStyle roleStyle: VelamorApp.theme.text.style(role)
 
     color: roleStyle.color
-    font.pixelSize: roleStyle.pixelSize * textScale
+    // Whole pixels, rounded down: left to the engine, compiled code truncates and interpreted
+    // code rounds.
+    font.pixelSize: Math.floor(roleStyle.pixelSize * textScale)
     font.weight: roleStyle.weight
     font.letterSpacing: roleStyle.letterSpacing
     font.italic: roleStyle.italic

@@ -14,7 +14,7 @@ TextField {
     placeholderTextColor: zen.textSecondary
     selectionColor: zen.accent
     selectedTextColor: zen.onAccent
-    font.pixelSize: roleStyle.pixelSize * VelamorApp.textScale
+    font.pixelSize: Math.floor(roleStyle.pixelSize * VelamorApp.textScale)
     font.weight: roleStyle.weight
     leftPadding: 0
     rightPadding: 0

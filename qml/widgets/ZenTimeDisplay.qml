@@ -21,7 +21,7 @@ ZenPressable {
     }
 
     contentItem: Column {
-        spacing: 8
+        spacing: tile.zen.spacingSm
         Accessible.ignored: true
 
         ZenText {

@@ -47,7 +47,7 @@ Rectangle {
                     objectName: "toggleRow"
                     width: parent.width
                     implicitWidth: implicitContentWidth + leftPadding + rightPadding
-                    verticalPadding: 8
+                    verticalPadding: zen.spacingSm
                     implicitHeight: Math.max(56, implicitContentHeight + topPadding + bottomPadding)
                     leftPadding: 20
                     rightPadding: 12

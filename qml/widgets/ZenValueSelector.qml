@@ -44,7 +44,7 @@ ZenPressable {
                 horizontalAlignment: Text.AlignHCenter
                 color: tile.valueColor
                 // How large depends on how long the value is.
-                font.pixelSize: SessionFormatting.valueFontSize(tile.value) * textScale
+                font.pixelSize: Math.floor(SessionFormatting.valueFontSize(tile.value) * textScale)
                 // Scaled down, never up, to the width.
                 scale: Math.min(1, parent.width / Math.max(1, implicitWidth))
                 Accessible.ignored: true
