@@ -12,12 +12,12 @@
 #include "fake_preferences_store.h"
 #include "private_sound_server.h"
 
-#include "app/state_scope.h"
 #include "platform/gst_audio_recorder.h"
 #include "providers/recording_dialog_controller.h"
 #include "providers/recording_provider.h"
 #include "providers/recording_session_notifier.h"
 #include "providers/recordings_notifier.h"
+#include "providers/state_scope.h"
 #include "services/recording_service.h"
 
 #include <QCoreApplication>

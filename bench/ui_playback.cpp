@@ -8,10 +8,10 @@
 #include "bench_app.h"
 #include "bench_probe.h"
 
-#include "app/state_scope.h"
 #include "providers/home_view_model.h"
 #include "providers/session_config_notifier.h"
 #include "providers/session_provider.h"
+#include "providers/state_scope.h"
 #include "services/blessing_audio_handler.h"
 
 #include <QGuiApplication>

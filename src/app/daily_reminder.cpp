@@ -1,6 +1,6 @@
 #include "daily_reminder.h"
 
-#include "session_formatting.h"
+#include "providers/session_formatting.h"
 
 #include "models/stored_recordings.h"
 #include "platform/app_log.h"

@@ -1,6 +1,6 @@
 #include "startup.h"
 
-#include "state_scope.h"
+#include "providers/state_scope.h"
 
 #include "platform/media_session_service.h"
 #include "platform/platform_error.h"

@@ -1,6 +1,6 @@
 #include "velamor_app.h"
 
-#include "state_scope.h"
+#include "providers/state_scope.h"
 
 #include "platform/desktop_settings.h"
 #include "platform/portal_desktop_settings.h"

@@ -1,8 +1,8 @@
 #include "velamor_main.h"
 
 #include "accessible_item.h"
+#include "providers/state_scope.h"
 #include "startup.h"
-#include "state_scope.h"
 #include "velamor_app.h"
 
 #include "platform/platform_registry.h"

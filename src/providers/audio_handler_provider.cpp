@@ -1,6 +1,6 @@
 #include "audio_handler_provider.h"
 
-#include "app/state_scope.h"
+#include "providers/state_scope.h"
 #include "services/blessing_audio_handler.h"
 
 BlessingAudioHandler& audioHandlerProvider(StateScope& scope) {

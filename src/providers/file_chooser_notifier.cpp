@@ -1,11 +1,11 @@
 #include "file_chooser_notifier.h"
 
-#include "app/state_scope.h"
 #include "platform/app_log.h"
 #include "platform/platform_error.h"
 #include "platform/platform_registry.h"
 #include "providers/journal_notifier.h"
 #include "providers/recording_import_notifier.h"
+#include "providers/state_scope.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
 #include "formula_selection_model.h"
 
-#include "app/state_scope.h"
 #include "models/duration_text.h"
 #include "models/formulas.h"
 #include "providers/recordings_notifier.h"
 #include "providers/session_config_notifier.h"
 #include "providers/session_provider.h"
+#include "providers/state_scope.h"
 
 #include <QVariantMap>
 

@@ -1,6 +1,5 @@
 #include "home_view_model.h"
 
-#include "app/state_scope.h"
 #include "constants/recording_constants.h"
 #include "models/duration_text.h"
 #include "models/formulas.h"
@@ -10,6 +9,7 @@
 #include "providers/recordings_notifier.h"
 #include "providers/session_config_notifier.h"
 #include "providers/session_provider.h"
+#include "providers/state_scope.h"
 #include "services/blessing_audio_handler.h"
 
 #include <QJSEngine>

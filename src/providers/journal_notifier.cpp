@@ -1,6 +1,5 @@
 #include "journal_notifier.h"
 
-#include "app/state_scope.h"
 #include "constants/recording_constants.h"
 #include "models/duration_text.h"
 #include "models/formulas.h"
@@ -10,6 +9,7 @@
 #include "platform/platform_registry.h"
 #include "platform/save_whole_file.h"
 #include "providers/audio_handler_provider.h"
+#include "providers/state_scope.h"
 #include "services/blessing_audio_handler.h"
 
 #include <QDir>

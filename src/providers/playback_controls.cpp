@@ -1,7 +1,7 @@
 #include "playback_controls.h"
 
-#include "app/state_scope.h"
 #include "providers/playback_provider.h"
+#include "providers/state_scope.h"
 #include "services/blessing_audio_handler.h"
 
 #include <QJSEngine>

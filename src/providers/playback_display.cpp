@@ -1,7 +1,7 @@
 #include "playback_display.h"
 
-#include "app/state_scope.h"
 #include "providers/playback_provider.h"
+#include "providers/state_scope.h"
 
 #include <QJSEngine>
 

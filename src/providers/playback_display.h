@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/session_formatting.h"
 #include "models/playback_state.h"
+#include "providers/session_formatting.h"
 
 #include <QObject>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "playback_provider.h"
 
-#include "app/state_scope.h"
 #include "providers/audio_handler_provider.h"
 #include "providers/playback_controls.h"
+#include "providers/state_scope.h"
 #include "services/blessing_audio_handler.h"
 
 #include <QJSEngine>

@@ -1,6 +1,5 @@
 #include "recording_dialog_controller.h"
 
-#include "app/state_scope.h"
 #include "constants/recording_constants.h"
 #include "models/custom_recording.h"
 #include "models/duration_text.h"
@@ -8,6 +7,7 @@
 #include "providers/recording_provider.h"
 #include "providers/recording_session_notifier.h"
 #include "providers/recordings_notifier.h"
+#include "providers/state_scope.h"
 #include "services/recording_service.h"
 
 #include <QTimer>

@@ -1,6 +1,5 @@
 #include "recording_import_notifier.h"
 
-#include "app/state_scope.h"
 #include "constants/recording_constants.h"
 #include "models/custom_recording.h"
 #include "models/duration_text.h"
@@ -10,6 +9,7 @@
 #include "platform/platform_registry.h"
 #include "providers/recording_provider.h"
 #include "providers/recordings_notifier.h"
+#include "providers/state_scope.h"
 #include "services/recording_service.h"
 
 #include <QDateTime>

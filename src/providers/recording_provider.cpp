@@ -1,9 +1,9 @@
 #include "recording_provider.h"
 
-#include "app/state_scope.h"
 #include "platform/app_directories.h"
 #include "platform/audio_recorder.h"
 #include "platform/platform_registry.h"
+#include "providers/state_scope.h"
 #include "services/recording_service.h"
 
 RecordingService& recordingServiceProvider(StateScope& scope) {

@@ -1,8 +1,8 @@
 #include "recording_session_notifier.h"
 
-#include "app/state_scope.h"
 #include "constants/recording_constants.h"
 #include "providers/recording_provider.h"
+#include "providers/state_scope.h"
 #include "services/recording_service.h"
 
 #include <QDateTime>

@@ -1,14 +1,14 @@
 #include "recordings_notifier.h"
 
-#include "app/root_providers.h"
-#include "app/state_scope.h"
 #include "constants/recording_constants.h"
 #include "models/stored_recordings.h"
 #include "platform/app_log.h"
 #include "platform/preferences_store.h"
 #include "providers/recording_provider.h"
+#include "providers/root_providers.h"
 #include "providers/session_config_notifier.h"
 #include "providers/session_provider.h"
+#include "providers/state_scope.h"
 #include "services/recording_service.h"
 
 #include <QJSEngine>

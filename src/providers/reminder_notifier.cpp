@@ -1,12 +1,12 @@
 #include "reminder_notifier.h"
 
-#include "app/root_providers.h"
-#include "app/state_scope.h"
 #include "platform/app_log.h"
 #include "platform/platform_error.h"
 #include "platform/platform_registry.h"
 #include "platform/preferences_store.h"
 #include "platform/reminder_timer.h"
+#include "providers/root_providers.h"
+#include "providers/state_scope.h"
 
 #include <QCoreApplication>
 #include <QJSEngine>

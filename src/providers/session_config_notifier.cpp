@@ -2,12 +2,12 @@
 
 #include "session_provider.h"
 
-#include "app/state_scope.h"
 #include "constants/duration_preset.h"
 #include "constants/recording_constants.h"
 #include "models/formulas.h"
 #include "platform/app_log.h"
 #include "platform/wake_lock.h"
+#include "providers/state_scope.h"
 #include "services/preferences_service.h"
 
 #include <QJSEngine>

@@ -1,9 +1,9 @@
 #include "session_end_time.h"
 
-#include "app/state_scope.h"
 #include "models/session_length.h"
 #include "providers/audio_handler_provider.h"
 #include "providers/playback_provider.h"
+#include "providers/state_scope.h"
 #include "services/blessing_audio_handler.h"
 
 #include <QJSEngine>

@@ -2,10 +2,10 @@
 
 #include "session_config_notifier.h"
 
-#include "app/root_providers.h"
-#include "app/state_scope.h"
 #include "platform/platform_registry.h"
 #include "platform/wake_lock.h"
+#include "providers/root_providers.h"
+#include "providers/state_scope.h"
 
 SessionConfigNotifier& sessionConfigProvider(StateScope& scope) {
     return scope.obtain<SessionConfigNotifier>(

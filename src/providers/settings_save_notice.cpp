@@ -1,7 +1,7 @@
 #include "settings_save_notice.h"
 
-#include "app/root_providers.h"
-#include "app/state_scope.h"
+#include "providers/root_providers.h"
+#include "providers/state_scope.h"
 
 #include <QJSEngine>
 

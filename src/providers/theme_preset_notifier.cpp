@@ -1,10 +1,10 @@
 #include "theme_preset_notifier.h"
 
-#include "app/state_scope.h"
 #include "constants/color_presets.h"
 #include "platform/app_log.h"
 #include "platform/platform_error.h"
 #include "platform/preferences_store.h"
+#include "providers/state_scope.h"
 #include "providers/theme_provider.h"
 
 #include <QJSEngine>

@@ -1,7 +1,7 @@
 #include "theme_provider.h"
 
-#include "app/root_providers.h"
-#include "app/state_scope.h"
+#include "providers/root_providers.h"
+#include "providers/state_scope.h"
 #include "providers/theme_preset_notifier.h"
 
 ThemePresetNotifier& themePresetProvider(StateScope& scope) {

@@ -8,13 +8,13 @@
 #include "media_probe.h"
 #include "private_sound_server.h"
 
-#include "app/state_scope.h"
 #include "platform/gst_audio_player.h"
 #include "platform/gst_audio_recorder.h"
 #include "platform/library_audio_format.h"
 #include "providers/recording_dialog_controller.h"
 #include "providers/recording_provider.h"
 #include "providers/recordings_notifier.h"
+#include "providers/state_scope.h"
 #include "services/recording_service.h"
 
 #include <QCoreApplication>

@@ -6,14 +6,14 @@
 #include "log_capture.h"
 #include "test_asset_root.h"
 
-#include "app/root_providers.h"
 #include "app/startup.h"
-#include "app/state_scope.h"
 #include "platform/dbus_wake_lock.h"
 #include "platform/gst_audio_player.h"
 #include "platform/mpris_media_session_service.h"
 #include "platform/platform_registry.h"
 #include "providers/audio_handler_provider.h"
+#include "providers/root_providers.h"
+#include "providers/state_scope.h"
 #include "services/blessing_audio_handler.h"
 
 #include <QDBusConnection>

@@ -7,7 +7,6 @@
 #include "log_capture.h"
 #include "tone_file.h"
 
-#include "app/state_scope.h"
 #include "platform/gst_audio_importer.h"
 #include "platform/platform_error.h"
 #include "platform/portal_file_chooser.h"
@@ -16,6 +15,7 @@
 #include "providers/journal_notifier.h"
 #include "providers/recording_import_notifier.h"
 #include "providers/recordings_notifier.h"
+#include "providers/state_scope.h"
 #include "services/blessing_audio_handler.h"
 #include "services/recording_service.h"
 

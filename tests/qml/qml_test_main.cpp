@@ -1,5 +1,4 @@
 #include "app/accessible_item.h"
-#include "app/state_scope.h"
 #include "app/velamor_app.h"
 #include "fake_app_directories.h"
 #include "fake_audio_importer.h"
@@ -12,6 +11,7 @@
 #include "fake_preferences_store.h"
 #include "fake_wake_lock.h"
 #include "platform/platform_registry.h"
+#include "providers/state_scope.h"
 #include "services/blessing_audio_handler.h"
 
 #include "providers/file_chooser_notifier.h"

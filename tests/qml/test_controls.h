@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/state_scope.h"
 #include "fake_audio_importer.h"
 #include "fake_audio_player.h"
 #include "fake_audio_recorder.h"
@@ -11,6 +10,7 @@
 #include "providers/recording_import_notifier.h"
 #include "providers/recording_session_notifier.h"
 #include "providers/recordings_notifier.h"
+#include "providers/state_scope.h"
 
 #include <QAccessible>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "fake_audio_player.h"
 
-#include "app/session_formatting.h"
 #include "providers/playback_display.h"
 #include "providers/playback_provider.h"
+#include "providers/session_formatting.h"
 #include "services/blessing_audio_handler.h"
 
 #include <QSignalSpy>

@@ -1,8 +1,8 @@
 #include "fake_audio_player.h"
 
-#include "app/state_scope.h"
 #include "providers/playback_controls.h"
 #include "providers/playback_provider.h"
+#include "providers/state_scope.h"
 #include "services/blessing_audio_handler.h"
 
 #include <QQmlComponent>

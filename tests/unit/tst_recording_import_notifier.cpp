@@ -4,9 +4,9 @@
 #include "fake_preferences_store.h"
 #include "log_capture.h"
 
-#include "app/state_scope.h"
 #include "providers/recording_import_notifier.h"
 #include "providers/recordings_notifier.h"
+#include "providers/state_scope.h"
 #include "services/recording_service.h"
 
 #include <QFile>

@@ -3,9 +3,9 @@
 #include "fake_audio_recorder.h"
 #include "fake_periodic_timer.h"
 
-#include "app/state_scope.h"
 #include "platform/platform_error.h"
 #include "providers/recording_session_notifier.h"
+#include "providers/state_scope.h"
 #include "services/recording_service.h"
 
 #include <QFile>

@@ -5,12 +5,12 @@
 #include "fake_wake_lock.h"
 #include "log_capture.h"
 
-#include "app/state_scope.h"
 #include "models/stored_recordings.h"
 #include "platform/platform_registry.h"
 #include "providers/recordings_notifier.h"
 #include "providers/session_config_notifier.h"
 #include "providers/session_provider.h"
+#include "providers/state_scope.h"
 #include "services/recording_service.h"
 
 #include <QFile>

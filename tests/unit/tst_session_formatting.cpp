@@ -1,4 +1,4 @@
-#include "app/session_formatting.h"
+#include "providers/session_formatting.h"
 
 #include <QTest>
 

@@ -3,11 +3,11 @@
 #include "fake_wake_lock.h"
 #include "log_capture.h"
 
-#include "app/state_scope.h"
 #include "platform/platform_registry.h"
 #include "providers/session_config_notifier.h"
 #include "providers/session_provider.h"
 #include "providers/settings_save_notice.h"
+#include "providers/state_scope.h"
 
 #include <QSignalSpy>
 #include <QTest>

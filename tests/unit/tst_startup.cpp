@@ -2,14 +2,14 @@
 #include "fake_audio_player.h"
 #include "fake_preferences_store.h"
 
-#include "app/root_providers.h"
 #include "app/startup.h"
-#include "app/state_scope.h"
 #include "platform/media_session_service.h"
 #include "platform/platform_error.h"
 #include "platform/platform_registry.h"
 #include "platform/wake_lock.h"
 #include "providers/audio_handler_provider.h"
+#include "providers/root_providers.h"
+#include "providers/state_scope.h"
 #include "services/blessing_audio_handler.h"
 
 #include <QTest>

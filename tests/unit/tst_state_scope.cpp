@@ -1,4 +1,4 @@
-#include "app/state_scope.h"
+#include "providers/state_scope.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
-#include "app/state_scope.h"
 #include "constants/color_presets.h"
 #include "fake_preferences_store.h"
 #include "log_capture.h"
 #include "preset_by_id.h"
+#include "providers/state_scope.h"
 #include "providers/theme_preset_notifier.h"
 #include "providers/theme_provider.h"
 
