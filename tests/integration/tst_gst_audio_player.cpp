@@ -287,6 +287,60 @@ private slots:
                  qPrintable(QStringLiteral("heard %1 ms of %2 ms").arg(heardMs).arg(totalMs)));
     }
 
+    // What AudioPlayer promises its callers: the completion comes completionLead before the
+    // last sample is heard; a next sound played within it follows with no gap, one played later
+    // starts after silence (the output ran dry and rested), with nothing reported.
+    void completionLeadBeforeTheLastSample_data() {
+        QTest::addColumn<int>("nextAfterMs");
+        QTest::addColumn<bool>("silence");
+        QTest::newRow("next at the completion") << 0 << false;
+        QTest::newRow("next after the lead") << 400 << true;
+    }
+    void completionLeadBeforeTheLastSample() {
+        QFETCH(int, nextAfterMs);
+        QFETCH(bool, silence);
+        RenderStamps::registerSink();
+        RenderStamps::take();
+        GstAudioPlayer player(m_dir.path(), "stampsink sync=true");
+        Observer seen(player);
+        awaitTask(player.setFilePath(file("tone_600ms.wav")));
+        const double firstMs = decodedMs("tone_600ms.wav");
+        qint64 completedNs = 0;
+        bool nextPlayed = false;
+        QObject context;
+        const auto playNext = [&]() -> QCoro::Task<> {
+            co_await player.setFilePath(file("tone_300ms.mp3"));
+            co_await player.play();
+            nextPlayed = true;
+        };
+        QObject::connect(&player, &AudioPlayer::playerStateChanged, &context, [&](PlayerState s) {
+            if (s.processingState == ProcessingState::Completed && completedNs == 0) {
+                completedNs = RenderStamps::wallNs();
+                QTimer::singleShot(nextAfterMs, &context, [&] { playNext(); });
+            }
+        });
+        awaitTask(player.play());
+        QTRY_VERIFY_WITH_TIMEOUT(nextPlayed, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(player.playerState().processingState == ProcessingState::Completed,
+                                 3000);
+        QTest::qWait(400); // its tail
+        const std::vector<RenderStamps::Rendered> rendered = RenderStamps::take();
+
+        const auto next = std::find_if(rendered.begin(), rendered.end(), [&](const auto& buffer) {
+            return double(buffer.pts) / 1e6 >= firstMs - 0.05;
+        });
+        QVERIFY(next != rendered.begin() && next != rendered.end());
+        const RenderStamps::Rendered& last = *(next - 1);
+        const double leadMs = double(last.endNs() - completedNs) / 1e6;
+        const double leadGoal = double(AudioPlayer::completionLead.count());
+        QVERIFY2(leadMs <= leadGoal + 5 && leadMs >= leadGoal - 50,
+                 qPrintable(QStringLiteral("completed %1 ms before its end").arg(leadMs)));
+        const double silenceMs = double(next->wallNs - last.endNs()) / 1e6;
+        QVERIFY2(silence ? silenceMs > 150 : std::abs(silenceMs) < 20,
+                 qPrintable(QStringLiteral("%1 ms of silence between the sounds").arg(silenceMs)));
+        QVERIFY(seen.errors.isEmpty());
+    }
+
     // The next sound loads while the tail of the one before is heard. A pause in that moment
     // (before, during or after the load) and the resume after it must neither lose the next
     // sound nor leave the output stuck.

@@ -21,11 +21,11 @@
 // sink's clock start at zero, and it is closed, never reused through READY (a sink re-creates its
 // sound server stream there and resets its clock, whose time was then seen to jump to near 2^64).
 //
-// Threads and locks: everything runs on the main thread except the feeder. `lock` guards what
+// Threads and locks: everything runs on the main thread except the feeder. m_lock guards what
 // the feeder shares (the sound being fed, its Span and `finished`, the timeline, quitting);
-// `lookLock` guards the clock's last reading. The order is `lock` before `lookLock` (the feeder
-// reads the clock while it holds `lock` to place a sound's first block); nothing takes `lock`
-// while holding `lookLock`, and neither is held across a call that waits on a streaming thread.
+// m_lookLock guards the clock's last reading. The order is m_lock before m_lookLock (the feeder
+// reads the clock while it holds m_lock to place a sound's first block); nothing takes m_lock
+// while holding m_lookLock, and neither is held across a call that waits on a streaming thread.
 class OutputStream {
 public:
     // All on the main thread, the context's.
@@ -45,8 +45,8 @@ public:
     // PlatformError when it cannot, or when autoaudiosink found no real output.
     OutputStream(const QString& sinkDescription, double volume, QObject* context,
                  Callbacks callbacks);
-    // Stops the feeder and the pipeline; a sound being fed must have been shut down first, or
-    // the feeder may wait on it for ever.
+    // Stops the feeder and the pipeline. A sound that was fed is shut down first, so that a pull
+    // the feeder waits in ends at once.
     ~OutputStream();
     OutputStream(const OutputStream&) = delete;
     OutputStream& operator=(const OutputStream&) = delete;
