@@ -30,6 +30,7 @@ Item {
         customRepetitions: Qt.resolvedUrl("../widgets/CustomRepetitionsDialog.qml"),
         durationContent: Qt.resolvedUrl("../widgets/DurationPickerContent.qml"),
         repetitionsContent: Qt.resolvedUrl("../widgets/RepetitionsPickerContent.qml"),
+        reminderContent: Qt.resolvedUrl("../widgets/ReminderContent.qml"),
         materialColors: Qt.resolvedUrl("../widgets/ZenMaterialColors.qml"),
         saveNotice: Qt.resolvedUrl("../widgets/ZenSaveNotice.qml")
     })
@@ -107,6 +108,12 @@ Item {
         })
     }
 
+    function _showReminder() {
+        const sheet = showZenBottomSheet("Amintire", _component("reminderContent")) as ZenBottomSheet
+        const content = sheet.contentChild as ReminderContent
+        content.done.connect(() => screen._closeTopSheet())
+    }
+
     function _showRepetitionsPicker(config) {
         const sheet = showZenBottomSheet("Repetări", _component("repetitionsContent")) as ZenBottomSheet
         const picker = sheet.contentChild as RepetitionsPickerContent
@@ -178,7 +185,19 @@ Item {
     Item {
         id: homePage
 
-        // First in the Tab order, as it is the first control from the top; drawn above the layout.
+        // First in the Tab order, top left; across from the journal, as small: a setting of the
+        // day, not of the session.
+        ReminderButton {
+            objectName: "reminderButton"
+            z: 1
+            visible: HomeViewModel.layout === HomeViewModel.IdleLayout
+            anchors.left: parent.left
+            anchors.top: parent.top
+            anchors.leftMargin: screen.zen.spacingMd
+            anchors.topMargin: metrics.gapAboveTitle
+            onTapped: screen._showReminder()
+        }
+        // Next in the Tab order, top right; drawn above the layout.
         JournalButton {
             objectName: "journalButton"
             z: 1

@@ -80,6 +80,13 @@ ReminderNotifier* ReminderNotifier::create(QQmlEngine*, QJSEngine*) {
     return notifier;
 }
 
+QList<bool> ReminderNotifier::ringingDays() const {
+    QList<bool> ringing;
+    for (int day = 1; day <= 7; ++day)
+        ringing << m_schedule.ringsOn(day);
+    return ringing;
+}
+
 void ReminderNotifier::setEnabled(bool enabled) {
     if (enabled && !available()) {
         setMessage(unavailableText);

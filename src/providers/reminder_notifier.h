@@ -28,8 +28,10 @@ class ReminderNotifier : public QObject {
     Q_PROPERTY(bool enabled READ enabled NOTIFY stateChanged)
     Q_PROPERTY(int hour READ hour NOTIFY stateChanged)
     Q_PROPERTY(int minute READ minute NOTIFY stateChanged)
-    // Qt's numbering: 1 is Monday.
-    Q_PROPERTY(QList<int> days READ days NOTIFY stateChanged)
+    // "07:05".
+    Q_PROPERTY(QString timeText READ timeText NOTIFY stateChanged)
+    // One for each day of the week, Monday first: whether it rings that day.
+    Q_PROPERTY(QList<bool> ringingDays READ ringingDays NOTIFY stateChanged)
     // False where no scheduler runs for this user; the reminder cannot be turned on then.
     Q_PROPERTY(bool available READ available NOTIFY stateChanged)
     // What went wrong, in words for the user; empty when nothing did.
@@ -45,7 +47,10 @@ public:
     bool enabled() const { return m_enabled; }
     int hour() const { return m_schedule.time().hour(); }
     int minute() const { return m_schedule.time().minute(); }
+    QString timeText() const { return m_schedule.time().toString(QStringLiteral("HH:mm")); }
+    // Qt's numbering: 1 is Monday.
     QList<int> days() const { return m_schedule.days(); }
+    QList<bool> ringingDays() const;
     bool available() const { return m_available.value_or(true); }
     QString message() const { return m_message; }
 

@@ -9,6 +9,7 @@
 #include "fake_journal_store.h"
 #include "fake_periodic_timer.h"
 #include "fake_preferences_store.h"
+#include "fake_reminder_timer.h"
 #include "fake_wake_lock.h"
 #include "platform/platform_registry.h"
 #include "providers/state_scope.h"
@@ -128,6 +129,9 @@ private:
                                                   [music = m_music->path()] { return music; }));
         PlatformRegistry::instance().registerPlugin<WakeLock>(
             PlatformRegistry::Kind::WakeLock, [] { return std::make_shared<FakeWakeLock>(); });
+        PlatformRegistry::instance().registerPlugin<ReminderTimer>(
+            PlatformRegistry::Kind::ReminderTimer,
+            [] { return std::make_shared<FakeReminderTimer>(); });
         // Made now, as the program's home screen makes it at startup: its sweep of unfinished
         // recording files runs before a test records, not on the file a test has just recorded.
         recordingsProvider(scope);

@@ -58,10 +58,10 @@ Item {
         function test_homeTabOrderFollowsTheLayout() {
             const home = createTemporaryObject(homeComponent, root)
             root.forceActiveFocus()
-            compare(walk(home, 11), ["journalButton", "timeDisplay", "repetitionsSelector",
-                                     "formulaSelector", "toggleRow", "toggleRow", "toggleRow",
-                                     "playButton", "brushButton", "screenLockButton",
-                                     "journalButton"])
+            compare(walk(home, 12), ["reminderButton", "journalButton", "timeDisplay",
+                                     "repetitionsSelector", "formulaSelector", "toggleRow",
+                                     "toggleRow", "toggleRow", "playButton", "brushButton",
+                                     "screenLockButton", "reminderButton"])
         }
 
         function test_keysOpenAndBackKeysClose_data() {
@@ -164,6 +164,8 @@ Item {
             const toggle = ["Toggle", "Press", "SetFocus"]
             const menuItem = ["SetFocus", "Press"]
             return [
+                { tag: "reminder", name: "reminderButton", actions: button,
+                  done: home => home.topSheet !== null },
                 { tag: "journal", name: "journalButton", actions: button,
                   done: home => findChild(home, "homeStack").depth === 2 },
                 { tag: "duration", name: "timeDisplay", actions: button,

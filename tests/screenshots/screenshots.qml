@@ -82,6 +82,11 @@ Item {
             shoot("duration-sheet")
             closeSheet(h)
 
+            mouseClick(findChild(h, "reminderButton"))
+            waitForSheet(h)
+            shoot("reminder-sheet")
+            closeSheet(h)
+
             mouseClick(findChild(h, "repetitionsSelector"))
             waitForSheet(h)
             shoot("repetitions-sheet")

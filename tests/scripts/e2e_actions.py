@@ -40,6 +40,9 @@ JOURNAL = "Sesiuni"
 DURATION_SHEET = "Alege durata"
 REPETITIONS_SHEET = "Repetări"
 CUSTOM_REPETITIONS = "Alege repetările"
+REMINDER_SHEET = "Amintire"
+# The run has no systemd user manager: the reminder cannot be turned on, and says why.
+NO_SCHEDULER = "Amintirea zilnică are nevoie de systemd, care nu rulează aici."
 CLEAR = "Ștergi jurnalul?"
 NEW_RECORDING = "Adaugă înregistrare nouă"
 # The recording the walk makes, renames and deletes; of the others' dialogs it only backs out.
@@ -355,6 +358,7 @@ def walk_home(preferences):
     home()
     walk("the home screen", window, {
         r"Jurnal": opens(JOURNAL, lambda: walk_journal(sessions=False)),
+        r"Amintire zilnică, oprită": opens(REMINDER_SHEET, walk_reminder),
         r"Durata curentă: .*": opens(DURATION_SHEET, walk_duration_picker),
         r"REPETĂRI: .*": opens(REPETITIONS_SHEET, walk_repetitions_picker),
         r"FORMULĂ SPECIALĂ: .*": opens(FORMULA_SCREEN, back_home),
@@ -364,6 +368,34 @@ def walk_home(preferences):
         r"Menține ecranul activ: .*": toggles,
     })
     home()
+
+
+def walk_reminder():
+    """Each day's chip switches that day and back; the switch, with no scheduler to ring it,
+    stays off and says why; "Gata" closes the sheet."""
+    def switches_day(node):
+        for _ in range(2):
+            name = node.name
+            perform(node, "Press")
+            wait_until(f"Press switched {name!r}", lambda: node.name != name)
+
+    def refused(node):
+        for action in dict.fromkeys(a for a in action_names(node) if a in ACTIVATING):
+            state = checked(node)
+            perform(node, action)
+            driver.wait_for_name(NO_SCHEDULER)
+            if checked(node) != state:
+                raise driver.Failure(f"{action} turned on a reminder nothing can ring")
+
+    def closes_sheet(node):
+        perform(node, "Press")
+        driver.wait_gone(REMINDER_SHEET)
+
+    walk("the reminder sheet", lambda: popup(showing=REMINDER_SHEET), {
+        r"Amintire zilnică: .*": refused,
+        r"Luni|Marți|Miercuri|Joi|Vineri|Sâmbătă|Duminică": switches_day,
+        r"Gata": closes_sheet,
+    }, last=(r"Gata",))
 
 
 def back_home():

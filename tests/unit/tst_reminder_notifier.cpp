@@ -58,6 +58,7 @@ private slots:
         QCOMPARE(f.stored(), storedAs(true, 7 * 60, 0x7f));
 
         f.notifier.setTime(21, 30);
+        QCOMPARE(f.notifier.timeText(), QStringLiteral("21:30"));
         QCOMPARE(f.installed(), QStringLiteral("*-*-* 21:30:00"));
         f.notifier.setRingsOn(7, false);
         f.notifier.setRingsOn(6, false);
@@ -94,7 +95,10 @@ private slots:
         QVERIFY(f.notifier.enabled());
         QCOMPARE(f.notifier.hour(), 22);
         QCOMPARE(f.notifier.minute(), 5);
+        QCOMPARE(f.notifier.timeText(), QStringLiteral("22:05"));
         QCOMPARE(f.notifier.days(), QList<int>({1, 7}));
+        QCOMPARE(f.notifier.ringingDays(),
+                 QList<bool>({true, false, false, false, false, false, true}));
         QCOMPARE(f.timer->calls(), QStringList());
         f.notifier.setEnabled(false);
         QCOMPARE(f.timer->calls(), QStringList{"remove"});
