@@ -10,6 +10,12 @@ ReminderSchedule::ReminderSchedule(QTime time, const QList<Weekday>& days)
             m_days |= std::uint8_t(1u << (day - 1));
 }
 
+ReminderSchedule ReminderSchedule::withDayMask(QTime time, qint64 mask) {
+    ReminderSchedule schedule(time, {});
+    schedule.m_days = std::uint8_t(mask & 0x7f);
+    return schedule;
+}
+
 QList<ReminderSchedule::Weekday> ReminderSchedule::days() const {
     QList<Weekday> days;
     for (Weekday day = 1; day <= 7; ++day)

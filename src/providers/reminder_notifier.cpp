@@ -17,7 +17,7 @@ const QString logSource = QStringLiteral("ReminderNotifier");
 const QString enabledKey = QStringLiteral("reminder_enabled");
 // Minutes after midnight.
 const QString timeKey = QStringLiteral("reminder_time");
-// Bit d-1 for day d, Monday first.
+// ReminderSchedule::dayMask().
 const QString daysKey = QStringLiteral("reminder_days");
 
 std::optional<qint64> storedInt(const PreferencesStore& prefs, const QString& key) {
@@ -35,21 +35,8 @@ ReminderSchedule storedSchedule(const PreferencesStore& prefs) {
     const QTime time = minutes >= 0 && minutes < 24 * 60
                            ? QTime(int(minutes / 60), int(minutes % 60))
                            : defaults.time();
-    QList<int> days = defaults.days();
-    if (const std::optional<qint64> bits = storedInt(prefs, daysKey)) {
-        days.clear();
-        for (int day = 1; day <= 7; ++day)
-            if (*bits & (qint64(1) << (day - 1)))
-                days << day;
-    }
-    return ReminderSchedule(time, days);
-}
-
-qint64 dayBits(const ReminderSchedule& schedule) {
-    qint64 bits = 0;
-    for (const int day : schedule.days())
-        bits |= qint64(1) << (day - 1);
-    return bits;
+    return ReminderSchedule::withDayMask(time,
+                                         storedInt(prefs, daysKey).value_or(defaults.dayMask()));
 }
 
 } // namespace
@@ -139,7 +126,7 @@ QCoro::Task<> ReminderNotifier::save() {
     QList<PreferencesStore::Change> changes{
         {enabledKey, m_enabled},
         {timeKey, qint64(m_schedule.time().hour() * 60 + m_schedule.time().minute())},
-        {daysKey, dayBits(m_schedule)}};
+        {daysKey, m_schedule.dayMask()}};
     try {
         co_await prefs.write(std::move(changes));
     } catch (const PlatformError& e) {
