@@ -21,6 +21,18 @@ const QString managerInterface = QStringLiteral("org.freedesktop.systemd1.Manage
 // The manager's answer when the timer it is asked to stop was never loaded.
 const QString noSuchUnit = QStringLiteral("org.freedesktop.systemd1.NoSuchUnit");
 
+QDBusMessage managerCall(const QString& method, const QVariantList& arguments) {
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(managerService, managerPath, managerInterface, method);
+    message.setArguments(arguments);
+    return message;
+}
+
+// DisableUnitFiles' arguments for the timer: its file, for good rather than until a reboot.
+QVariantList disableTimer() {
+    return {QStringList{ReminderUnits::timerName}, false};
+}
+
 void writeUnit(const QString& path, const QString& text) {
     const QString failure = saveWholeFile(path, text.toUtf8());
     if (!failure.isEmpty())
@@ -53,12 +65,11 @@ QCoro::Task<bool> SystemdReminderTimer::isAvailable() {
     co_return false;
 }
 
-QCoro::Task<QDBusMessage> SystemdReminderTimer::call(QString method, QVariantList arguments) {
-    QDBusMessage message =
-        QDBusMessage::createMethodCall(managerService, managerPath, managerInterface, method);
-    message.setArguments(arguments);
-    const QDBusMessage reply = co_await m_bus.asyncCall(message);
-    if (reply.type() != QDBusMessage::ReplyMessage)
+QCoro::Task<QDBusMessage> SystemdReminderTimer::call(QString method, QVariantList arguments,
+                                                     QString harmless) {
+    const QDBusMessage reply = co_await m_bus.asyncCall(managerCall(method, arguments));
+    if (reply.type() != QDBusMessage::ReplyMessage &&
+        (harmless.isEmpty() || reply.errorName() != harmless))
         throw PlatformError(QStringLiteral("%1: %2").arg(method, reply.errorMessage()));
     co_return reply;
 }
@@ -88,12 +99,8 @@ QCoro::Task<> SystemdReminderTimer::install(ReminderSchedule schedule, QString p
         QFile::remove(folder.filePath(ReminderUnits::serviceName));
         // Best effort, unawaited (what failed is already being reported): the manager drops the
         // link an enable made and forgets the files.
-        QDBusMessage disable = QDBusMessage::createMethodCall(
-            managerService, managerPath, managerInterface, QStringLiteral("DisableUnitFiles"));
-        disable << QStringList{ReminderUnits::timerName} << false;
-        m_bus.asyncCall(disable);
-        m_bus.asyncCall(QDBusMessage::createMethodCall(managerService, managerPath,
-                                                       managerInterface, QStringLiteral("Reload")));
+        m_bus.asyncCall(managerCall(QStringLiteral("DisableUnitFiles"), disableTimer()));
+        m_bus.asyncCall(managerCall(QStringLiteral("Reload"), QVariantList()));
         throw;
     }
     AppLog::info(logSource, QStringLiteral("Reminder set: %1").arg(schedule.onCalendar()));
@@ -110,13 +117,9 @@ QCoro::Task<> SystemdReminderTimer::remove() {
 }
 
 QCoro::Task<> SystemdReminderTimer::takeDown() {
-    QDBusMessage stop = QDBusMessage::createMethodCall(
-        managerService, managerPath, managerInterface, QStringLiteral("StopUnit"));
-    stop << ReminderUnits::timerName << QStringLiteral("replace");
-    const QDBusMessage stopped = co_await m_bus.asyncCall(stop);
-    if (stopped.type() != QDBusMessage::ReplyMessage && stopped.errorName() != noSuchUnit)
-        throw PlatformError(QStringLiteral("StopUnit: %1").arg(stopped.errorMessage()));
-    const QVariantList disable{QStringList{ReminderUnits::timerName}, false};
+    const QVariantList stop{ReminderUnits::timerName, QStringLiteral("replace")};
+    co_await call(QStringLiteral("StopUnit"), stop, noSuchUnit);
+    const QVariantList disable = disableTimer();
     co_await call(QStringLiteral("DisableUnitFiles"), disable);
     const QDir folder(m_unitFolder);
     for (const QString& name : {ReminderUnits::timerName, ReminderUnits::serviceName}) {

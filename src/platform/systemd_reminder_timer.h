@@ -21,8 +21,10 @@ public:
     static QString userUnitFolder();
 
 private:
-    // The manager's reply to method with its arguments; throws PlatformError on an error.
-    QCoro::Task<QDBusMessage> call(QString method, QVariantList arguments);
+    // The manager's reply to method with its arguments; throws PlatformError on an error other
+    // than the harmless one named.
+    QCoro::Task<QDBusMessage> call(QString method, QVariantList arguments,
+                                   QString harmless = QString());
     // Stops and disables the timer and deletes both files; the manager is told last.
     QCoro::Task<> takeDown();
 
