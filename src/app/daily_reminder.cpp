@@ -13,15 +13,13 @@
 namespace {
 
 const QString logSource = QStringLiteral("DailyReminder");
-const QString recordingsKey = QStringLiteral("custom_recordings");
 
 // The recording the configuration names, when it names one the library holds.
 std::optional<CustomRecording> chosenRecording(const SessionConfig& config,
                                                const PreferencesStore& preferences) {
     try {
-        const std::optional<QString> text = preferences.getString(recordingsKey);
         const StoredRecordings stored =
-            StoredRecordings::decode(text.value_or(QStringLiteral("[]")));
+            StoredRecordings::read(preferences.getString(StoredRecordings::preferencesKey));
         for (const CustomRecording& recording : stored.recordings())
             if (recording.id() == config.formulaId())
                 return recording;

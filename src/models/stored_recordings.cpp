@@ -25,6 +25,10 @@ CustomRecording readElement(const QByteArray& element) {
 
 } // namespace
 
+StoredRecordings StoredRecordings::read(const std::optional<QString>& stored) {
+    return decode(stored.value_or(QStringLiteral("[]")));
+}
+
 StoredRecordings StoredRecordings::decode(const QString& text) {
     const std::optional<QList<QByteArray>> elements = jsonTopLevelItems(text.toUtf8(), '[');
     if (!elements)

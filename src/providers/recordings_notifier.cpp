@@ -19,15 +19,13 @@
 namespace {
 
 const QString kSource = QStringLiteral("RecordingsNotifier");
-const QString kKey = QStringLiteral("custom_recordings");
 const QString kDefaultNameStem = QStringLiteral("Înregistrare");
 
 // What could be read of the stored library: nullopt when none of it could.
 std::optional<StoredRecordings> load(StateScope& scope) {
     try {
-        const std::optional<QString> text = sharedPreferencesProvider(scope).getString(kKey);
-        const StoredRecordings stored =
-            StoredRecordings::decode(text.value_or(QStringLiteral("[]")));
+        const StoredRecordings stored = StoredRecordings::read(
+            sharedPreferencesProvider(scope).getString(StoredRecordings::preferencesKey));
         for (const QString& problem : stored.unreadable())
             AppLog::error(kSource, QStringLiteral("Skipped an unreadable recording"), problem);
         return stored;
@@ -183,11 +181,11 @@ void RecordingsNotifier::_persist() {
     [](QPointer<RecordingsNotifier> self, PreferencesStore& store, QString value) -> QCoro::Task<> {
         try {
             if (self && self->m_storedTextUnreadable) {
-                co_await store.keepAside(kKey);
+                co_await store.keepAside(StoredRecordings::preferencesKey);
                 if (self)
                     self->m_storedTextUnreadable = false;
             }
-            co_await store.setString(kKey, value);
+            co_await store.setString(StoredRecordings::preferencesKey, value);
         } catch (const std::exception& e) {
             AppLog::error(kSource, QStringLiteral("Failed to persist recordings"),
                           QString::fromUtf8(e.what()));
