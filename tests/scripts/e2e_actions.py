@@ -263,20 +263,12 @@ def toggles(node):
 
 
 def opens(shown, then):
-    """Pressing it shows `shown`; then() walks what opened and returns to where it was."""
+    """Pressing it shows `shown`, a layer over the screen or a screen of its own; then() walks
+    what it shows and comes back to where the walk was."""
     def effect(node):
         perform(node, "Press")
         driver.wait_for_name(shown)
         then()
-    return effect
-
-
-def leaves(shown, reopen):
-    """Pressing it leaves for the screen showing `shown`; reopen() comes back."""
-    def effect(node):
-        perform(node, "Press")
-        driver.wait_for_name(shown)
-        reopen()
     return effect
 
 
@@ -586,7 +578,7 @@ def walk_journal(sessions):
         press(popup(showing=CLEAR), "Șterge")
         driver.wait_for_name("Nicio sesiune încă.")
 
-    effects = {r"Înapoi": leaves(HOME, reopen)}
+    effects = {r"Înapoi": opens(HOME, reopen)}
     if sessions:
         effects.update({r"Exportă CSV": asks_the_desktop("SaveFile"), r"Șterge jurnalul": clears,
                         r".+, .+": current})
@@ -642,7 +634,7 @@ def walk_formula_screen(preferences):
         closes(popup(showing="Înregistrare nouă"))
 
     walk("the formula screen", page, {
-        r"Înapoi": leaves(HOME, formula_screen),
+        r"Înapoi": opens(HOME, formula_screen),
         RECORDING_ROW: chooses,
         r"Opțiuni": lambda node: walk_recording_menu(node, preferences),
         r"Importă un fișier audio ca înregistrare": asks_the_desktop("OpenFile"),
@@ -859,7 +851,7 @@ def walk_session_screens(preferences):
     starts()
     driver.wait_for("the session's end", lambda n: n.startswith("Sesiune completă."),
                     timeout=driver.SESSION_TIMEOUT)
-    walk("the completed session", window, {r"Înapoi": leaves(HOME, lambda: None)})
+    walk("the completed session", window, {r"Înapoi": opens(HOME, lambda: None)})
 
     perform(tile("REPETĂRI"), "Press")
     driver.wait_for_name(REPETITIONS_SHEET)
